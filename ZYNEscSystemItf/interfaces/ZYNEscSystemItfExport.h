@@ -1,0 +1,4 @@
+// Symbol visibility of libZYNEscSystemItf.
+#pragma once
+
+#define ExportedByZYNEscSystemItf __attribute__((visibility("default")))

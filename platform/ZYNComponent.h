@@ -1,0 +1,63 @@
+// Writing components: one implementation object that offers one or more
+// interfaces, with one reference count and one identity.
+#pragma once
+
+#include <atomic>
+
+#include "ZYNBaseUnknown.h"
+
+// ZYNComponent<I1, I2, ...> derives from every listed interface. The first
+// is the primary one: its ZYNBaseUnknown is the component's implementation
+// pointer. QueryInterface answers CLSID_ZYNBaseUnknown and each listed
+// interface's ClassId(); the count starts at one reference, owned by the
+// creator.
+template <class Primary, class... Others>
+class ZYNComponent : public Primary, public Others... {
+ public:
+  ZYNComponent() { (this->Others::UncountAsAlive(), ...); }
+
+  HRESULT QueryInterface(const GUID& iIID, void** oppv) override {
+    if (!oppv) return E_POINTER;
+    *oppv = nullptr;
+    ZYNBaseUnknown* pFound = nullptr;
+    if (iIID == CLSID_ZYNBaseUnknown || iIID == Primary::ClassId())
+      pFound = static_cast<Primary*>(this);
+    auto offer = [&](ZYNBaseUnknown* ipItf, const GUID& iItfId) {
+      if (!pFound && iIID == iItfId) pFound = ipItf;
+    };
+    (offer(static_cast<Others*>(this), Others::ClassId()), ...);
+    if (!pFound) return E_NOINTERFACE;
+    AddRef();
+    *oppv = pFound;
+    return S_OK;
+  }
+  ZYNBaseUnknown* QueryInterface(const char* iClassName) const override {
+    return static_cast<const Primary*>(this)->Primary::QueryInterface(
+        iClassName);
+  }
+  unsigned long AddRef() override { return Primary::AddRef(); }
+  unsigned long Release() override { return Primary::Release(); }
+  ZYNBaseUnknown* GetImpl(int) const override {
+    return const_cast<Primary*>(static_cast<const Primary*>(this));
+  }
+  int IsEqual(const ZYNBaseUnknown* iOther) const override {
+    return iOther && iOther->GetImpl(0) == GetImpl(0);
+  }
+  // Each interface brings its own ZYNBaseUnknown; this resolves which
+  // deallocation the component's deleting destructor uses.
+  static void operator delete(void* ipObject) {
+    ZYNBaseUnknown::operator delete(ipObject);
+  }
+};
+
+// Creates a C and answers iIID on it; the caller owns the reference stored
+// in *oppv. Suitable as a component factory.
+template <class C>
+HRESULT ZYNCreateComponent(const GUID& iIID, void** oppv) {
+  if (!oppv) return E_POINTER;
+  *oppv = nullptr;
+  C* pComponent = new C;
+  HRESULT hr = pComponent->QueryInterface(iIID, oppv);
+  pComponent->Release();
+  return hr;
+}

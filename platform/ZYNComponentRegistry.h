@@ -1,0 +1,58 @@
+// Component creation by name.
+#pragma once
+
+#include <functional>
+
+#include "ZYNTypes.h"
+
+// Creates a component and answers an interface on it: stores the interface
+// in *oppv with one reference for the caller.
+using ZYNComponentFactory =
+    std::function<HRESULT(const GUID& iIID, void** oppv)>;
+// Creates a component from a file found for its name.
+using ZYNFileComponentFactory = std::function<HRESULT(
+    const char* iPath, const char* iName, const GUID& iIID, void** oppv)>;
+
+// Creates the component registered under iName and stores through oppv the
+// interface iIID names, with one reference owned by the caller. Looks, in
+// order, for: a registered factory; a file NAME+extension of a registered
+// file factory in the folders of its path setting; a module NAME.so in the
+// folders of ZYN_COMPONENT_PATH, loaded and then asked again for a factory.
+// A name made of anything but letters, digits, '_', '-' and '.', or that
+// starts with '.' or '-', is never turned into a path. Returns a negative
+// code on failure (*oppv null): E_INVALIDARG for a null name or out-pointer,
+// E_FAIL when nothing provides the name, or the factory's own code.
+ZYN_PLATFORM_API HRESULT ZYNInstantiateComponent(const char* iName,
+                                                 const GUID& iIID,
+                                                 void** oppv);
+
+// Registers a factory under a component name, replacing any previous one.
+ZYN_PLATFORM_API void ZYNRegisterComponentFactory(const char* iName,
+                                                  ZYNComponentFactory iFactory);
+// Removes it; false when none was registered.
+ZYN_PLATFORM_API bool ZYNUnregisterComponentFactory(const char* iName);
+
+// Registers a file factory for an extension (such as ".json") searched in
+// the ':'-separated folders of the setting iPathSetting, in order.
+ZYN_PLATFORM_API void ZYNRegisterFileComponentFactory(
+    const char* iExtension, const char* iPathSetting,
+    ZYNFileComponentFactory iFactory);
+ZYN_PLATFORM_API bool ZYNUnregisterFileComponentFactory(const char* iExtension);
+
+// True when iName may be turned into a file name.
+ZYN_PLATFORM_API bool ZYNIsSafeComponentName(const char* iName);
+
+// Registers a factory for as long as it lives: a module declares one at
+// namespace scope, so that loading the module registers its components and
+// unloading it removes them.
+class ZYN_PLATFORM_API ZYNComponentRegistration {
+ public:
+  ZYNComponentRegistration(const char* iName, ZYNComponentFactory iFactory);
+  ~ZYNComponentRegistration();
+  ZYNComponentRegistration(const ZYNComponentRegistration&) = delete;
+  ZYNComponentRegistration& operator=(const ZYNComponentRegistration&) =
+      delete;
+
+ private:
+  const char* m_pName;
+};

@@ -1,0 +1,13 @@
+// Trace service of the component layer.
+#pragma once
+
+#include "ZYNPlatformExport.h"
+
+class ZYN_PLATFORM_API ZYNESCTraceServices {
+ public:
+  // Writes one line on standard error describing an unexpected condition:
+  // module, condition, line, function and file; then returns.
+  static void DumpUnexpectedError(const char* iModule, const char* iCondition,
+                                  const int& iLine, const char* iFunction,
+                                  const char* iFile);
+};

@@ -1,0 +1,45 @@
+// Ordered list of texts by value. Positions count from 1; a position out of
+// range is a fatal error.
+#pragma once
+
+#include <vector>
+
+#include "ZYNCollec.h"
+#include "ZYNString.h"
+
+class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
+ public:
+  ZYNListValZYNString() = default;
+  ZYNListValZYNString(const ZYNListValZYNString&) = default;
+  ZYNListValZYNString(ZYNListValZYNString&&) noexcept = default;
+  ~ZYNListValZYNString() = default;
+  ZYNListValZYNString& operator=(const ZYNListValZYNString&) = default;
+  ZYNListValZYNString& operator=(ZYNListValZYNString&&) noexcept = default;
+
+  // Appends; returns the new size.
+  int Append(const ZYNString& iValue);
+  int Size() const { return static_cast<int>(m_Items.size()); }
+  ZYNString& operator[](int iPos);
+  const ZYNString& operator[](int iPos) const;
+
+  // Position of the first element equal to iValue at or after iFrom, or 0.
+  // O(n).
+  int Locate(const ZYNString& iValue, int iFrom = 1) const;
+  // Removes the element at iPos; later ones move down by one.
+  void RemovePosition(int iPos);
+  // Removes the first element equal to iValue and no other; returns its
+  // position, or 0.
+  int RemoveValue(const ZYNString& iValue);
+  // Keeps the first element of each value, in order; returns how many were
+  // removed. O(n) expected.
+  int RemoveDuplicates();
+  void RemoveAll(ZYNCollec::MemoryHandling iHandling =
+                     ZYNCollec::ReleaseAllocatedMemory);
+
+  bool operator==(const ZYNListValZYNString& iOther) const {
+    return m_Items == iOther.m_Items;
+  }
+
+ private:
+  std::vector<ZYNString> m_Items;
+};

@@ -1,0 +1,43 @@
+// Process services: environment, software level, fatal stops and failed
+// checks.
+#pragma once
+
+#include <cstdint>
+
+#include "ZYNPlatformExport.h"
+
+// The variable's value, or null when it is not set. A variable set to the
+// empty value yields "", not null.
+ZYN_PLATFORM_API const char* ZYNGetEnv(const char* iName);
+
+// The software level record: eight 32-bit integers. [1] is the level and
+// [2] the sub-level; [0] is the record's format version (1), the others 0.
+struct ZYNMOVRALevelInfo {
+  std::int32_t _Values[8];
+};
+
+// Fills the record from the setting ZYN_SOFTWARE_LEVEL ("L" or "L.S", S
+// being 0 when left out), or from the built-in default level when the
+// setting is absent. Returns 0 on success; a value of another form writes
+// one line on standard error and returns -1.
+ZYN_PLATFORM_API int ZYNGetMOVRALevelInfo(ZYNMOVRALevelInfo& oInfo);
+
+// Reports an unrecoverable error and ends the process at once: flushes
+// standard output, writes one line on standard error with the text, the
+// file and the line, and exits with status 3 without running exit handlers.
+[[noreturn]] ZYN_PLATFORM_API void ZYNFatalErrorSimple(const char* iText,
+                                                       const char* iFile,
+                                                       int iLine);
+
+// Writes one line on standard error for a failed check and returns.
+ZYN_PLATFORM_API void ZYNSysCheckFailureSimple(const char* iText,
+                                               const char* iFile, int iLine);
+
+// Status with which ZYNFatalErrorSimple ends the process.
+inline constexpr int ZYN_FATAL_EXIT_STATUS = 3;
+
+// Appends one entry-point name to the call log named by the setting
+// ZYN_PLATFORM_CALL_LOG (a file path), one a line; does nothing when the
+// setting is absent. Tests read it to see in which order a module reached
+// the platform while it loaded.
+ZYN_PLATFORM_API void ZYNLogPlatformCall(const char* iEntryPoint);

@@ -1,0 +1,79 @@
+// Raw lists of ints and of untyped pointers. Positions count from 1; a
+// position out of range is a fatal error. A ZYNRawCollPV never deletes what
+// its elements point to.
+#pragma once
+
+#include <vector>
+
+#include "ZYNCollec.h"
+#include "ZYNPlatformExport.h"
+
+class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
+ public:
+  // The initial size hint reserves storage; the list starts empty.
+  explicit ZYNRawCollint(int iInitialSize = 0);
+  ZYNRawCollint(const ZYNRawCollint&) = default;
+  ZYNRawCollint& operator=(const ZYNRawCollint&) = default;
+  virtual ~ZYNRawCollint();
+
+  // Appends; returns the new size.
+  int Append(int iValue);
+  int Size() const { return static_cast<int>(m_Items.size()); }
+  int& operator[](int iPos);
+  int operator[](int iPos) const;
+  // Position of the first element equal to iValue at or after iFrom, or 0.
+  int Locate(int iValue, int iFrom = 1) const;
+  void RemovePosition(int iPos);
+  void RemoveAll(ZYNCollec::MemoryHandling iHandling =
+                     ZYNCollec::ReleaseAllocatedMemory);
+
+  bool operator==(const ZYNRawCollint& iOther) const {
+    return m_Items == iOther.m_Items;
+  }
+
+ private:
+  std::vector<int> m_Items;
+};
+
+class ZYN_PLATFORM_API ZYNRawCollPV : public ZYNCollecRoot {
+ public:
+  explicit ZYNRawCollPV(int iInitialSize = 0);
+  ZYNRawCollPV(const ZYNRawCollPV&) = default;
+  ZYNRawCollPV& operator=(const ZYNRawCollPV&) = default;
+  virtual ~ZYNRawCollPV();
+
+  int Append(void* ipValue);
+  int Size() const { return static_cast<int>(m_Items.size()); }
+  void*& operator[](int iPos);
+  void* operator[](int iPos) const;
+  int Locate(void* ipValue, int iFrom = 1) const;
+  void RemovePosition(int iPos);
+  void RemoveAll(ZYNCollec::MemoryHandling iHandling =
+                     ZYNCollec::ReleaseAllocatedMemory);
+
+ private:
+  std::vector<void*> m_Items;
+};
+
+// Walks a ZYNRawCollPV by position.
+class ZYN_PLATFORM_API ZYNRawCollPVIterator {
+ public:
+  // iAtStart true: first position; false: the end position (past the last).
+  ZYNRawCollPVIterator(const ZYNRawCollPV& iList, bool iAtStart);
+  // Moves to the next position; false once past the last.
+  bool MoveNext();
+  // True while the iterator designates an element.
+  bool IsValid() const;
+  // The element at the current position (null past the end).
+  void* Current() const;
+  bool operator==(const ZYNRawCollPVIterator& iOther) const {
+    return m_pList == iOther.m_pList && m_iPos == iOther.m_iPos;
+  }
+  bool operator!=(const ZYNRawCollPVIterator& iOther) const {
+    return !(*this == iOther);
+  }
+
+ private:
+  const ZYNRawCollPV* m_pList;
+  int m_iPos;
+};

@@ -1,0 +1,56 @@
+// Narrow text with value semantics.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ZYNPlatformExport.h"
+
+class ZYN_PLATFORM_API ZYNString {
+ public:
+  ZYNString() = default;
+  // A null pointer gives the empty text.
+  ZYNString(const char* iText);
+  ZYNString(std::string_view iText) : m_Text(iText) {}
+  ZYNString(const ZYNString&) = default;
+  ZYNString(ZYNString&&) noexcept = default;
+  ~ZYNString() = default;
+  ZYNString& operator=(const ZYNString&) = default;
+  ZYNString& operator=(ZYNString&&) noexcept = default;
+
+  // True for equal texts; a null pointer equals no text.
+  bool operator==(const char* iText) const;
+  bool operator==(const ZYNString& iOther) const {
+    return m_Text == iOther.m_Text;
+  }
+  bool operator!=(const char* iText) const { return !(*this == iText); }
+  bool operator!=(const ZYNString& iOther) const { return !(*this == iOther); }
+  // 0 only for equal texts, negative or positive otherwise (byte order);
+  // a null pointer is never equal.
+  int Compare(const char* iText) const;
+
+  ZYNString operator+(const ZYNString& iOther) const;
+  ZYNString& operator+=(const char* iText);
+  ZYNString& operator+=(const ZYNString& iOther);
+
+  operator const char*() const { return m_Text.c_str(); }
+  const char* ConvertToChar() const { return m_Text.c_str(); }
+  // The same text as a char*, for calls that do not change it.
+  char* CastToCharPtr() const { return const_cast<char*>(m_Text.c_str()); }
+
+  int GetLengthInChar() const { return static_cast<int>(m_Text.size()); }
+  bool IsEmpty() const { return m_Text.empty(); }
+  std::string_view View() const { return m_Text; }
+
+ private:
+  std::string m_Text;
+};
+
+template <>
+struct std::hash<ZYNString> {
+  std::size_t operator()(const ZYNString& iText) const noexcept {
+    return std::hash<std::string_view>{}(iText.View());
+  }
+};

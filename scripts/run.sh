@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the main program on the example
+# dictionaries. Arguments, when given, are passed to zynesc instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" >/dev/null
+if [ -x build/default/bin/zynesc ]; then
+  export ZYN_DICTIONARY_PATH="${ZYN_DICTIONARY_PATH:-$PWD/examples/dictionaries}"
+  if [ $# -gt 0 ]; then
+    exec build/default/bin/zynesc "$@"
+  fi
+  exec build/default/bin/zynesc - < examples/demo.zynesc
+fi
+exec build/default/bin/zynesc_example
