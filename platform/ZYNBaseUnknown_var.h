@@ -67,32 +67,32 @@ class ZYN_PLATFORM_API ZYNBaseUnknown_var {
 // Declares the typed handle ITF_var of interface ITF. The interface's own
 // module defines its private __CastTo (a call of CastTo with ITF's
 // identifier).
-#define ZYN_DECLARE_HANDLE(EXPORT, ITF)                                   \
-  class EXPORT ITF##_var : public ZYNBaseUnknown_var {                    \
-   public:                                                                \
-    ITF##_var() noexcept = default;                                       \
-    /* Adds a reference. */                                               \
-    ITF##_var(ITF* ipItf) noexcept : ZYNBaseUnknown_var(ipItf) {}          \
-    ITF##_var(const ITF##_var&) noexcept = default;                       \
-    ITF##_var(ITF##_var&&) noexcept = default;                            \
-    /* Queries the other handle's object for ITF. */                      \
-    explicit ITF##_var(const ZYNBaseUnknown_var& iOther)                  \
-        : ZYNBaseUnknown_var() {                                          \
-      __CastTo(iOther.GetPointer());                                      \
-    }                                                                     \
-    ITF##_var& operator=(const ITF##_var&) noexcept = default;            \
-    ITF##_var& operator=(ITF##_var&&) noexcept = default;                 \
-    ITF##_var& operator=(ITF* ipItf) noexcept {                           \
-      ZYNBaseUnknown_var::operator=(ipItf);                               \
-      return *this;                                                       \
-    }                                                                     \
-    ~ITF##_var() = default;                                               \
-    ITF* operator->() const {                                             \
-      if (!m_pItf) ThrowErrorNullVar();                                   \
-      return static_cast<ITF*>(m_pItf);                                   \
-    }                                                                     \
-    operator ITF*() const noexcept { return static_cast<ITF*>(m_pItf); }  \
-                                                                          \
-   private:                                                               \
-    void __CastTo(IUnknown* ipObject);                                    \
+#define ZYN_DECLARE_HANDLE(EXPORT, ITF)                                  \
+  class EXPORT ITF##_var : public ZYNBaseUnknown_var {                   \
+   public:                                                               \
+    ITF##_var() noexcept = default;                                      \
+    /* Adds a reference. */                                              \
+    ITF##_var(ITF* ipItf) noexcept : ZYNBaseUnknown_var(ipItf) {}        \
+    ITF##_var(const ITF##_var&) noexcept = default;                      \
+    ITF##_var(ITF##_var&&) noexcept = default;                           \
+    /* Queries the other handle's object for ITF. */                     \
+    explicit ITF##_var(const ZYNBaseUnknown_var& iOther)                 \
+        : ZYNBaseUnknown_var() {                                         \
+      __CastTo(iOther.GetPointer());                                     \
+    }                                                                    \
+    ITF##_var& operator=(const ITF##_var&) noexcept = default;           \
+    ITF##_var& operator=(ITF##_var&&) noexcept = default;                \
+    ITF##_var& operator=(ITF* ipItf) noexcept {                          \
+      ZYNBaseUnknown_var::operator=(ipItf);                              \
+      return *this;                                                      \
+    }                                                                    \
+    ~ITF##_var() = default;                                              \
+    ITF* operator->() const {                                            \
+      if (!m_pItf) ThrowErrorNullVar();                                  \
+      return static_cast<ITF*>(m_pItf);                                  \
+    }                                                                    \
+    operator ITF*() const noexcept { return static_cast<ITF*>(m_pItf); } \
+                                                                         \
+   private:                                                              \
+    void __CastTo(IUnknown* ipObject);                                   \
   }

@@ -7,7 +7,7 @@ class ZYNCollecRoot {};
 namespace ZYNCollec {
 // What emptying a collection does with its storage.
 enum MemoryHandling {
-  KeepAllocatedMemory = 0,  // keep the storage for later use
+  KeepAllocatedMemory = 0,    // keep the storage for later use
   ReleaseAllocatedMemory = 1  // give the storage back as well
 };
 }  // namespace ZYNCollec

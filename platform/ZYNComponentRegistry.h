@@ -23,8 +23,7 @@ using ZYNFileComponentFactory = std::function<HRESULT(
 // code on failure (*oppv null): E_INVALIDARG for a null name or out-pointer,
 // E_FAIL when nothing provides the name, or the factory's own code.
 ZYN_PLATFORM_API HRESULT ZYNInstantiateComponent(const char* iName,
-                                                 const GUID& iIID,
-                                                 void** oppv);
+                                                 const GUID& iIID, void** oppv);
 
 // Registers a factory under a component name, replacing any previous one.
 ZYN_PLATFORM_API void ZYNRegisterComponentFactory(const char* iName,
@@ -50,8 +49,7 @@ class ZYN_PLATFORM_API ZYNComponentRegistration {
   ZYNComponentRegistration(const char* iName, ZYNComponentFactory iFactory);
   ~ZYNComponentRegistration();
   ZYNComponentRegistration(const ZYNComponentRegistration&) = delete;
-  ZYNComponentRegistration& operator=(const ZYNComponentRegistration&) =
-      delete;
+  ZYNComponentRegistration& operator=(const ZYNComponentRegistration&) = delete;
 
  private:
   const char* m_pName;

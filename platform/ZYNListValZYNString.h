@@ -33,8 +33,8 @@ class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
   // Keeps the first element of each value, in order; returns how many were
   // removed. O(n) expected.
   int RemoveDuplicates();
-  void RemoveAll(ZYNCollec::MemoryHandling iHandling =
-                     ZYNCollec::ReleaseAllocatedMemory);
+  void RemoveAll(
+      ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 
   bool operator==(const ZYNListValZYNString& iOther) const {
     return m_Items == iOther.m_Items;

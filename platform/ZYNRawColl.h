@@ -24,8 +24,8 @@ class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
   // Position of the first element equal to iValue at or after iFrom, or 0.
   int Locate(int iValue, int iFrom = 1) const;
   void RemovePosition(int iPos);
-  void RemoveAll(ZYNCollec::MemoryHandling iHandling =
-                     ZYNCollec::ReleaseAllocatedMemory);
+  void RemoveAll(
+      ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 
   bool operator==(const ZYNRawCollint& iOther) const {
     return m_Items == iOther.m_Items;
@@ -48,8 +48,8 @@ class ZYN_PLATFORM_API ZYNRawCollPV : public ZYNCollecRoot {
   void* operator[](int iPos) const;
   int Locate(void* ipValue, int iFrom = 1) const;
   void RemovePosition(int iPos);
-  void RemoveAll(ZYNCollec::MemoryHandling iHandling =
-                     ZYNCollec::ReleaseAllocatedMemory);
+  void RemoveAll(
+      ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 
  private:
   std::vector<void*> m_Items;

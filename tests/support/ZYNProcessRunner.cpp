@@ -55,8 +55,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0],
-                 errPipe[1]})
+  for (int fd :
+       {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
     posix_spawn_file_actions_addclose(&actions, fd);
 
   std::vector<std::string> args = argv;
@@ -65,8 +65,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   std::vector<char*> cEnv = CStrings(envStrings);
 
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, cArgs[0], &actions, nullptr, cArgs.data(),
-                       cEnv.data());
+  int rc =
+      posix_spawn(&pid, cArgs[0], &actions, nullptr, cArgs.data(), cEnv.data());
   posix_spawn_file_actions_destroy(&actions);
   close(inPipe[0]);
   close(outPipe[1]);
@@ -114,7 +114,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
       ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
       bool isOut = fds[i].fd == outPipe[0];
       if (r > 0) {
-        (isOut ? result.out : result.err).append(buffer, static_cast<size_t>(r));
+        (isOut ? result.out : result.err)
+            .append(buffer, static_cast<size_t>(r));
       } else {
         (isOut ? outOpen : errOpen) = false;
       }

@@ -16,7 +16,8 @@ class LiveObjectListener : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& iInfo) override {
     long now = ZYNGetLiveObjectCount();
     if (now != m_iAtStart) {
-      std::fprintf(stderr, "[ LEAK ] %s.%s: %ld platform objects alive, %ld before\n",
+      std::fprintf(stderr,
+                   "[ LEAK ] %s.%s: %ld platform objects alive, %ld before\n",
                    iInfo.test_suite_name(), iInfo.name(), now, m_iAtStart);
       ++m_iFaults;
     }

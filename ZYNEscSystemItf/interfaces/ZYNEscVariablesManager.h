@@ -1,0 +1,123 @@
+// Activation variables: named on/off switches grouped in dictionaries, and
+// the process-wide data that caches their decisions.
+#pragma once
+
+#include "ZYNEscSystemItfExport.h"
+#include "ZYNListValZYNString.h"
+#include "ZYNRawColl.h"
+#include "ZYNString.h"
+#include "ZYNTypes.h"
+#include "ZYNUnicodeString.h"
+
+// One variable as its dictionary describes it. Dictionaries create these
+// with the global new and hand them over; the variables data deletes them.
+struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
+  // iGlobalVariable, when not null, is the one global variable that forces
+  // the variable active.
+  struct_EscVariableInfo(const ZYNString& iName, const ZYNString& iAnnotation,
+                         const int& iLevel, const int& iSubLevel,
+                         const char* iGlobalVariable,
+                         const unsigned char& iRecordInODT);
+  // The same with no sub-level (-1).
+  struct_EscVariableInfo(const ZYNString& iName, const ZYNString& iAnnotation,
+                         const int& iLevel, const char* iGlobalVariable,
+                         const unsigned char& iRecordInODT);
+  struct_EscVariableInfo(const struct_EscVariableInfo& iOther);
+  struct_EscVariableInfo(struct_EscVariableInfo&& ioOther);
+  struct_EscVariableInfo& operator=(const struct_EscVariableInfo& iOther);
+  struct_EscVariableInfo& operator=(struct_EscVariableInfo&& ioOther);
+  ~struct_EscVariableInfo();
+
+  ZYNString _Name;        // also the environment variable that activates it
+  ZYNString _Annotation;  // carried, never read
+  int _iLevel;            // level from which it is active; <= 0: never by level
+  int _iSubLevel;         // -1 when none; a positive one needs the harness
+  ZYNListValZYNString _GlobalVariables;  // set in the environment: active
+  unsigned char _RecordInODT;  // status taken from the record under harness
+};
+
+// One loaded dictionary and the caches of its decisions.
+struct struct_EscVariableDico;
+
+class ZYNEscVariablesManager;
+
+// The process-wide state of the variables system. Its only instance is
+// ZYNEscVariablesManager::s_Data, built when the library loads.
+class ExportedByZYNEscSystemItf ZYNEscVariablesData {
+ public:
+  // Launches a pending dump, then frees every dictionary and info record.
+  virtual ~ZYNEscVariablesData();
+
+  // Launches the pending end-of-run dump, if any; it runs at most once.
+  void LaunchDump();
+
+  // Copies the decisions of the dictionary whose dump is pending into the
+  // four outputs; leaves them untouched when no dump is pending.
+  void GetDumpInfo(ZYNListValZYNString& oNames, ZYNRawCollint& oStatus,
+                   ZYNListValZYNString& oGlobalNames,
+                   ZYNRawCollint& oGlobalStatus);
+
+  ZYNEscVariablesData(const ZYNEscVariablesData&) = delete;
+  ZYNEscVariablesData& operator=(const ZYNEscVariablesData&) = delete;
+
+ private:
+  friend class ZYNEscVariablesManager;
+  friend class ZYNEscVariablesTestAccess;
+
+  // Reads the software level and the harness settings; stops the process
+  // when there is no level.
+  ZYNEscVariablesData();
+  // End-of-run callback: launches the pending dump of s_Data; returns 1.
+  static int LaunchDumpOnExit(int iIgnored);
+
+  int _iMovraLevel;
+  int _iSubLevel;
+  int _iRecordCapture;
+  int _iInODT;
+  ZYNListValZYNString _DicoNames;
+  ZYNRawCollPV _Dicos;
+  ZYNString* _pDumpDicoName;
+  ZYNListValZYNString _RecordVarNames;
+  ZYNRawCollint _RecordVersions;
+};
+
+// Static facade of the variables system.
+class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
+ public:
+  virtual ~ZYNEscVariablesManager();
+
+  // Whether variable isVarName of dictionary isDicoName is active in this
+  // run: 0 inactive, non-zero active. Decided once, then cached until reset.
+  static unsigned char IsActive(const ZYNString& isDicoName,
+                                const ZYNString& isVarName);
+  // The recorded version of a variable: stored (capture) or read (replay)
+  // once per process, then cached; iDefault outside capture and replay.
+  static int GetRecordODTVersion(const char* iVarName, const int& iDefault);
+  // Forgets the decision of one variable: S_OK, S_FALSE when none was
+  // cached, E_INVALIDARG for an empty name, E_FAIL when the dictionary
+  // cannot be loaded.
+  static HRESULT ResetVariable(const ZYNString& isDicoName,
+                               const ZYNString& isVarName);
+  // Forgets every decision of a dictionary; codes as ResetVariable.
+  static HRESULT ResetAllVariables(const ZYNString& isDicoName);
+  // "TRUE" when the variable is active (a full IsActive), else "FALSE".
+  static ZYNUnicodeString GetAfrValueFromVarName(const ZYNString& isDicoName,
+                                                 const ZYNString& isVarName);
+  // "$" followed by the variable's name.
+  static ZYNUnicodeString GetAfrVarNameFromVarName(const ZYNString& isVarName);
+
+ private:
+  friend class ZYNEscVariablesData;
+  friend class ZYNEscVariablesTestAccess;
+
+  ZYNEscVariablesManager();
+  // The record of a dictionary, loading and checking it the first time; null
+  // when it cannot be loaded.
+  static struct_EscVariableDico* GetVariableDico(const ZYNString& isDicoName);
+  // Whether a global variable is set, evaluated once per dictionary.
+  static unsigned char _IsGlobalVariableActive(struct_EscVariableDico* ipDico,
+                                               const ZYNString& isGlobalVarName,
+                                               const ZYNString& isDicoName);
+
+  static ZYNEscVariablesData s_Data;
+};

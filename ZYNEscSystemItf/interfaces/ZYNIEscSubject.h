@@ -1,0 +1,46 @@
+// Subject side of the notification pair, and the factory of the subject
+// component.
+#pragma once
+
+#include "ZYNBaseUnknown.h"
+#include "ZYNBaseUnknown_var.h"
+#include "ZYNEscSystemItfExport.h"
+
+class ZYNMetaClass;
+class ZYNIEscObserver;
+
+extern ExportedByZYNEscSystemItf const GUID IID_ZYNIEscSubject;
+
+class ExportedByZYNEscSystemItf ZYNIEscSubject : public ZYNBaseUnknown {
+ public:
+  ZYNIEscSubject();
+  ZYNIEscSubject(const ZYNIEscSubject& iOther);
+  ZYNIEscSubject(ZYNIEscSubject&& ioOther);
+  virtual ~ZYNIEscSubject();
+  ZYNIEscSubject& operator=(const ZYNIEscSubject& iOther);
+  ZYNIEscSubject& operator=(ZYNIEscSubject&& ioOther);
+
+  // IID_ZYNIEscSubject; creates nothing.
+  static const GUID& ClassId();
+  // The interface's meta class, created once on first use. Thread-safe.
+  static ZYNMetaClass* MetaObject();
+  // "ZYNIEscSubject", read from the meta class.
+  static const char* ClassName();
+
+  // Attaches an observer; it is notified until detached.
+  virtual HRESULT AttachObserver(ZYNIEscObserver* ipObserver) = 0;
+  // Detaches an observer; S_FALSE when it was not attached.
+  virtual HRESULT DetachObserver(ZYNIEscObserver* ipObserver) = 0;
+  virtual HRESULT DetachAllObservers() = 0;
+  // Calls Update of every attached observer with the event's name.
+  virtual HRESULT NotifyObservers(const char* iEvent) = 0;
+  virtual HRESULT GetObserverCount(int& oCount) const = 0;
+};
+
+ZYN_DECLARE_HANDLE(ExportedByZYNEscSystemItf, ZYNIEscSubject);
+
+// Creates the "ZYNEEscSubject" component into oSubject, which is emptied
+// first. E_FAIL when it cannot be created or does not offer
+// IID_ZYNIEscSubject, S_OK otherwise.
+ExportedByZYNEscSystemItf HRESULT
+ZYNCreateZYNIEscSubject(ZYNIEscSubject_var& oSubject);
