@@ -1,0 +1,71 @@
+// Process services: environment, fatal stops, failed checks and the call
+// log.
+#include "ZYNProcess.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "ZYNPlatformReport.h"
+
+namespace zyn::platform {
+
+void WriteErrorLine(const std::string& iLine) {
+  std::string line = iLine + "\n";
+  const char* p = line.data();
+  std::size_t iLeft = line.size();
+  while (iLeft > 0) {
+    ssize_t iWritten = ::write(STDERR_FILENO, p, iLeft);
+    if (iWritten < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += iWritten;
+    iLeft -= static_cast<std::size_t>(iWritten);
+  }
+}
+
+const char* OrNull(const char* iText) { return iText ? iText : "(null)"; }
+
+}  // namespace zyn::platform
+
+using zyn::platform::OrNull;
+using zyn::platform::WriteErrorLine;
+
+const char* ZYNGetEnv(const char* iName) {
+  return iName ? std::getenv(iName) : nullptr;
+}
+
+void ZYNFatalErrorSimple(const char* iText, const char* iFile, int iLine) {
+  // What the process printed so far must not be lost with it.
+  std::cout.flush();
+  std::fflush(stdout);
+  WriteErrorLine(std::string("ZYN FATAL ERROR: ") + OrNull(iText) + " (" +
+                 OrNull(iFile) + ":" + std::to_string(iLine) + ")");
+  ::_exit(ZYN_FATAL_EXIT_STATUS);
+}
+
+void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
+  WriteErrorLine(std::string("ZYN CHECK FAILURE: ") + OrNull(iText) + " (" +
+                 OrNull(iFile) + ":" + std::to_string(iLine) + ")");
+}
+
+void ZYNLogPlatformCall(const char* iEntryPoint) {
+  const char* pLogPath = std::getenv("ZYN_PLATFORM_CALL_LOG");
+  if (!pLogPath || !*pLogPath || !iEntryPoint) return;
+  // Called from static initialisers: leave errno as it was.
+  int iSavedErrno = errno;
+  int fd = ::open(pLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    std::string entry = std::string(iEntryPoint) + "\n";
+    ssize_t iWritten = ::write(fd, entry.data(), entry.size());
+    (void)iWritten;
+    ::close(fd);
+  }
+  errno = iSavedErrno;
+}
