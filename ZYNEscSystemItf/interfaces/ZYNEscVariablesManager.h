@@ -105,6 +105,9 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
                                                  const ZYNString& isVarName);
   // "$" followed by the variable's name.
   static ZYNUnicodeString GetAfrVarNameFromVarName(const ZYNString& isVarName);
+  // The process-wide data, for the modules that launch or read the dump
+  // (the dump component, the zynesc program).
+  static ZYNEscVariablesData& GetData() { return s_Data; }
 
  private:
   friend class ZYNEscVariablesData;
