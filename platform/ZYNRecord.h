@@ -1,5 +1,22 @@
 // Record/replay of recorded test scenarios.
+//
+// The recorded levels live in the file capture.ver of the folder named by
+// ZYN_RECORD_DIR (the current folder when absent or empty). Its format is
+// one header line, then one `NAME VALUE` line per stored name, sorted by
+// name, each line ending with '\n':
+//
+//   ZYNRecord capture.ver 1
+//   MyVariable 1
+//
+// NAME is one or more printable ASCII characters without blanks; VALUE is a
+// decimal 32-bit integer. A capture starts a fresh record: the file holds
+// the names stored by the running capture only, never those of an earlier
+// run.
 #pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "ZYNPlatformExport.h"
 
@@ -7,7 +24,10 @@ class ZYN_PLATFORM_API ZYNRecord {
  public:
   // The service of the process, or null when the setting ZYN_RECORD_MODE is
   // absent. "capture" records, "replay" replays; another value writes one
-  // line on standard error and gives null.
+  // line on standard error and gives null. Decided at the first call, then
+  // the same for the whole process. A capture writes an empty record file
+  // at once; a replay reads the file once, and stops the process (naming
+  // the file and the line) when it cannot be read or parsed.
   static ZYNRecord* GetMain();
 
   // Non-zero while a scenario is captured, or replayed.
@@ -31,3 +51,27 @@ class ZYN_PLATFORM_API ZYNRecord {
   struct Store;
   Store* m_pStore;
 };
+
+// The recorded levels by name.
+using ZYNRecordLevels = std::map<std::string, int>;
+
+// True when iName can be stored: non-empty, printable ASCII, no blank.
+ZYN_PLATFORM_API bool ZYNRecordIsValidName(std::string_view iName);
+
+// Reads the text of a record file. Returns true and fills oLevels, or
+// returns false with oErrorLine (1-based; 0 when the fault is not on one
+// line) and oError (what is wrong, one line) set. Never throws.
+ZYN_PLATFORM_API bool ZYNRecordParse(std::string_view iText,
+                                     ZYNRecordLevels& oLevels, int& oErrorLine,
+                                     std::string& oError);
+
+// The text of a record file holding iLevels (names assumed valid).
+ZYN_PLATFORM_API std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels);
+
+// Replaces the file iPath by iText as a whole: writes a new file in the same
+// folder, flushes it to disk, then renames it over iPath, so that iPath is
+// always either the old file or the new one. Returns true, or false with
+// oError set (iPath then unchanged).
+ZYN_PLATFORM_API bool ZYNWriteFileWhole(const std::string& iPath,
+                                        std::string_view iText,
+                                        std::string& oError);

@@ -1,0 +1,88 @@
+// Dictionaries that users write as JSON files: loading this module makes
+// every NAME.json of the folders of ZYN_DICTIONARY_PATH a dictionary NAME.
+#include "ZYNEJsonDictionary.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscVariablesManager.h"
+
+ZYNEJsonDictionary::ZYNEJsonDictionary(ZYNJsonDictionaryData iData)
+    : m_Data(std::move(iData)) {}
+
+HRESULT ZYNEJsonDictionary::GetVariablesInfo(ZYNRawCollPV& oVariableInfos) {
+  for (const auto& entry : m_Data._Variables) {
+    if (!entry) {
+      oVariableInfos.Append(nullptr);
+      continue;
+    }
+    const std::vector<std::string>& globals = entry->_Globals;
+    // The record takes one global through its constructor; the others are
+    // appended after it, in the file's order.
+    auto* pInfo = new struct_EscVariableInfo(
+        ZYNString(entry->_Name), ZYNString(entry->_Annotation), entry->_iLevel,
+        entry->_iSubLevel, globals.empty() ? nullptr : globals.front().c_str(),
+        static_cast<unsigned char>(entry->_bRecordInODT ? 1 : 0));
+    for (size_t i = 1; i < globals.size(); ++i)
+      pInfo->_GlobalVariables.Append(ZYNString(globals[i]));
+    oVariableInfos.Append(pInfo);
+  }
+  return S_OK;
+}
+
+ZYNListValZYNString ZYNEJsonDictionary::GetForbiddenVariablesForRecord() {
+  ZYNListValZYNString names;
+  for (const auto& name : m_Data._ForbiddenForRecord)
+    names.Append(ZYNString(name));
+  return names;
+}
+
+int ZYNEJsonDictionary::GetDeactivationLimit() {
+  return m_Data._iDeactivationLimit;
+}
+
+HRESULT ZYNEJsonDictionary::CreateFromFile(const char* iPath, const GUID& iIID,
+                                           void** oppv) {
+  if (!iPath || !oppv) return E_INVALIDARG;
+  *oppv = nullptr;
+  std::ifstream in(iPath, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "json dictionary %s: cannot be read: %s\n", iPath,
+                 std::strerror(errno));
+    return E_FAIL;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  ZYNJsonDictionaryParse parsed = ZYNParseJsonDictionary(text.str(), iPath);
+  if (auto* pError = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "%s\n", pError->c_str());
+    return E_FAIL;
+  }
+  auto* pDictionary = new ZYNEJsonDictionary(
+      std::move(std::get<ZYNJsonDictionaryData>(parsed)));
+  HRESULT hr = pDictionary->QueryInterface(iIID, oppv);
+  pDictionary->Release();
+  return hr;
+}
+
+namespace {
+
+// Registers the ".json" file factory while the module is loaded.
+struct JsonDictionaryRegistration {
+  JsonDictionaryRegistration() {
+    ZYNRegisterFileComponentFactory(
+        ".json", "ZYN_DICTIONARY_PATH",
+        [](const char* iPath, const char*, const GUID& iIID, void** oppv) {
+          return ZYNEJsonDictionary::CreateFromFile(iPath, iIID, oppv);
+        });
+  }
+  ~JsonDictionaryRegistration() { ZYNUnregisterFileComponentFactory(".json"); }
+};
+
+const JsonDictionaryRegistration s_Registration;
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The record/replay service: levels stored by name in capture.ver, written
+// whole at every store so that a crash never leaves a partial file.
+#include "ZYNRecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "ZYNProcess.h"
+
+namespace {
+
+constexpr std::string_view kHeader = "ZYNRecord capture.ver 1";
+constexpr const char* kFileName = "capture.ver";
+
+enum class RecordMode { None, Capture, Replay };
+
+bool ParseInt32(std::string_view iText, int& oValue) {
+  if (iText.empty()) return false;
+  const char* pBegin = iText.data();
+  const char* pEnd = pBegin + iText.size();
+  // from_chars takes no '+'; a leading '-' is its own.
+  auto [pStop, ec] = std::from_chars(pBegin, pEnd, oValue);
+  return ec == std::errc() && pStop == pEnd;
+}
+
+std::string Quoted(std::string_view iText) {
+  std::string result = "\"";
+  for (unsigned char c : iText) {
+    if (c == '"' || c == '\\') {
+      result += '\\';
+      result += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+      result += buffer;
+    } else {
+      result += static_cast<char>(c);
+    }
+  }
+  return result + "\"";
+}
+
+bool ReadWholeFile(const std::string& iPath, std::string& oText,
+                   std::string& oError) {
+  std::ifstream in(iPath, std::ios::binary);
+  if (!in) {
+    oError = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    oError = "cannot be read";
+    return false;
+  }
+  oText = text.str();
+  return true;
+}
+
+bool WriteAll(int iFd, std::string_view iText) {
+  while (!iText.empty()) {
+    ssize_t written = write(iFd, iText.data(), iText.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    iText.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ZYNRecordIsValidName(std::string_view iName) {
+  if (iName.empty()) return false;
+  for (unsigned char c : iName)
+    if (c <= 0x20 || c >= 0x7F) return false;
+  return true;
+}
+
+bool ZYNRecordParse(std::string_view iText, ZYNRecordLevels& oLevels,
+                    int& oErrorLine, std::string& oError) {
+  ZYNRecordLevels levels;
+  oErrorLine = 0;
+  if (iText.empty()) {
+    oError = "the file is empty (no header line)";
+    return false;
+  }
+  int iLine = 0;
+  while (!iText.empty()) {
+    ++iLine;
+    size_t eol = iText.find('\n');
+    if (eol == std::string_view::npos) {
+      oErrorLine = iLine;
+      oError = "the last line has no line break (the file is cut short)";
+      return false;
+    }
+    std::string_view line = iText.substr(0, eol);
+    iText.remove_prefix(eol + 1);
+    if (iLine == 1) {
+      if (line != kHeader) {
+        oErrorLine = 1;
+        oError = "the header line must be \"" + std::string(kHeader) + "\"";
+        return false;
+      }
+      continue;
+    }
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos) {
+      oErrorLine = iLine;
+      oError = "expected NAME VALUE, got " + Quoted(line);
+      return false;
+    }
+    std::string_view name = line.substr(0, space);
+    std::string_view value = line.substr(space + 1);
+    if (!ZYNRecordIsValidName(name)) {
+      oErrorLine = iLine;
+      oError = "invalid name " + Quoted(name);
+      return false;
+    }
+    int iValue = 0;
+    if (!ParseInt32(value, iValue)) {
+      oErrorLine = iLine;
+      oError = "the value of " + std::string(name) +
+               " is not a 32-bit decimal integer: " + Quoted(value);
+      return false;
+    }
+    if (!levels.emplace(std::string(name), iValue).second) {
+      oErrorLine = iLine;
+      oError = "the name " + std::string(name) + " is stored twice";
+      return false;
+    }
+  }
+  oLevels = std::move(levels);
+  oError.clear();
+  return true;
+}
+
+std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels) {
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [name, iValue] : iLevels) {
+    text += name;
+    text += ' ';
+    text += std::to_string(iValue);
+    text += '\n';
+  }
+  return text;
+}
+
+bool ZYNWriteFileWhole(const std::string& iPath, std::string_view iText,
+                       std::string& oError) {
+  size_t slash = iPath.rfind('/');
+  std::string folder =
+      slash == std::string::npos ? "." : iPath.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  std::string tempPath =
+      iPath + ".tmp." + std::to_string(static_cast<long>(getpid()));
+  int fd =
+      open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    oError = "cannot create " + tempPath + ": " + std::strerror(errno);
+    return false;
+  }
+  bool bOk = WriteAll(fd, iText) && fsync(fd) == 0;
+  int savedErrno = errno;
+  if (close(fd) != 0 && bOk) {
+    bOk = false;
+    savedErrno = errno;
+  }
+  if (bOk && rename(tempPath.c_str(), iPath.c_str()) != 0) {
+    bOk = false;
+    savedErrno = errno;
+  }
+  if (!bOk) {
+    unlink(tempPath.c_str());
+    oError = "cannot write " + iPath + ": " + std::strerror(savedErrno);
+    return false;
+  }
+  // Make the rename itself durable.
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+struct ZYNRecord::Store {
+  RecordMode eMode = RecordMode::None;
+  std::string path;
+  ZYNRecordLevels levels;
+};
+
+ZYNRecord::ZYNRecord() : m_pStore(new Store) {}
+
+ZYNRecord::~ZYNRecord() { delete m_pStore; }
+
+ZYNRecord* ZYNRecord::GetMain() {
+  static ZYNRecord s_Service;
+  static ZYNRecord* s_pMain = []() -> ZYNRecord* {
+    const char* pMode = ZYNGetEnv("ZYN_RECORD_MODE");
+    if (!pMode) return nullptr;
+    Store& store = *s_Service.m_pStore;
+    if (std::strcmp(pMode, "capture") == 0) {
+      store.eMode = RecordMode::Capture;
+    } else if (std::strcmp(pMode, "replay") == 0) {
+      store.eMode = RecordMode::Replay;
+    } else {
+      std::fprintf(stderr,
+                   "ZYNRecord: ZYN_RECORD_MODE is %s; expected \"capture\" or "
+                   "\"replay\": recording is off\n",
+                   Quoted(pMode).c_str());
+      return nullptr;
+    }
+    const char* pDir = ZYNGetEnv("ZYN_RECORD_DIR");
+    std::string folder = pDir && *pDir ? pDir : ".";
+    store.path = folder + (folder.back() == '/' ? "" : "/") + kFileName;
+    if (store.eMode == RecordMode::Capture) {
+      // A capture starts a fresh record, so that a replay never sees the
+      // values of an earlier run.
+      std::string error;
+      if (!ZYNWriteFileWhole(store.path, ZYNRecordFormat(store.levels), error))
+        std::fprintf(stderr, "ZYNRecord: capture: %s\n", error.c_str());
+      return &s_Service;
+    }
+    std::string text, error;
+    int iLine = 0;
+    if (!ReadWholeFile(store.path, text, error) ||
+        !ZYNRecordParse(text, store.levels, iLine, error)) {
+      std::string message =
+          "ZYNRecord: cannot replay from " + store.path +
+          (iLine > 0 ? ", line " + std::to_string(iLine) : std::string()) +
+          ": " + error;
+      ZYNFatalErrorSimple(message.c_str(), store.path.c_str(), iLine);
+    }
+    return &s_Service;
+  }();
+  return s_pMain;
+}
+
+int ZYNRecord::IsCapture() const {
+  return m_pStore->eMode == RecordMode::Capture;
+}
+
+int ZYNRecord::IsReplay() const {
+  return m_pStore->eMode == RecordMode::Replay;
+}
+
+int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
+  if (m_pStore->eMode != RecordMode::Capture) return -1;
+  std::string_view name = iName ? iName : "";
+  if (!ZYNRecordIsValidName(name)) {
+    std::fprintf(stderr,
+                 "ZYNRecord: cannot store a level under %s: a name must be "
+                 "non-empty printable ASCII without blanks\n",
+                 Quoted(name).c_str());
+    return -1;
+  }
+  ZYNRecordLevels levels = m_pStore->levels;
+  levels[std::string(name)] = iLevel;
+  std::string error;
+  if (!ZYNWriteFileWhole(m_pStore->path, ZYNRecordFormat(levels), error)) {
+    std::fprintf(stderr, "ZYNRecord: cannot store %s: %s\n",
+                 std::string(name).c_str(), error.c_str());
+    return -1;
+  }
+  m_pStore->levels = std::move(levels);
+  return 0;
+}
+
+int ZYNRecord::GetSoftwareRecordLevel(char* iName, int* opLevel) {
+  if (m_pStore->eMode != RecordMode::Replay || !opLevel) return -1;
+  std::string_view name = iName ? iName : "";
+  auto found = m_pStore->levels.find(std::string(name));
+  if (found == m_pStore->levels.end()) {
+    std::fprintf(stderr, "ZYNRecord: warning: %s holds no level for %s\n",
+                 m_pStore->path.c_str(), Quoted(name).c_str());
+    return -1;
+  }
+  *opLevel = found->second;
+  return 0;
+}

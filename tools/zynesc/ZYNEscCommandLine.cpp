@@ -1,0 +1,167 @@
+#include "ZYNEscCommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+struct CommandShape {
+  const char* _pName;
+  ZYNEscCommandKind _eKind;
+  const char* _pArgs;  // shown in the usage line
+  size_t _nArgs;
+};
+
+constexpr CommandShape kCommands[] = {
+    {"is-active", ZYNEscCommandKind::IsActive, "DICO VAR", 2},
+    {"value", ZYNEscCommandKind::Value, "DICO VAR", 2},
+    {"name", ZYNEscCommandKind::Name, "VAR", 1},
+    {"reset", ZYNEscCommandKind::Reset, "DICO VAR", 2},
+    {"reset-all", ZYNEscCommandKind::ResetAll, "DICO", 1},
+    {"record-version", ZYNEscCommandKind::RecordVersion, "NAME DEFAULT", 2},
+    {"launch-dump", ZYNEscCommandKind::LaunchDump, "", 0},
+    {"list", ZYNEscCommandKind::List, "DICO", 1},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Shows a word of the user's in an error line, on one line.
+std::string Shown(std::string_view iWord) {
+  std::string text = "\"";
+  for (unsigned char c : iWord) {
+    if (c < 0x20 || c == 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      text += "\\x";
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text + "\"";
+}
+
+bool ParseInt32(const std::string& iText, int& oValue) {
+  const char* pBegin = iText.data();
+  const char* pEnd = pBegin + iText.size();
+  if (pBegin != pEnd && *pBegin == '+') ++pBegin;
+  if (pBegin == pEnd || *pBegin == '+') return false;
+  auto [pStop, ec] = std::from_chars(pBegin, pEnd, oValue);
+  return ec == std::errc() && pStop == pEnd;
+}
+
+}  // namespace
+
+std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < iLine.size()) {
+    while (i < iLine.size() && IsBlank(iLine[i])) ++i;
+    if (i == iLine.size()) break;
+    size_t start = i;
+    while (i < iLine.size() && !IsBlank(iLine[i])) ++i;
+    std::string_view word = iLine.substr(start, i - start);
+    words.emplace_back(word == "\"\"" ? std::string_view() : word);
+  }
+  return words;
+}
+
+std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
+    const std::vector<std::string>& iWords) {
+  if (iWords.empty()) return ZYNEscUsageError{"no command"};
+  for (const CommandShape& shape : kCommands) {
+    if (iWords[0] != shape._pName) continue;
+    std::string usage = std::string("usage: ") + shape._pName +
+                        (shape._nArgs ? " " : "") + shape._pArgs;
+    size_t nGiven = iWords.size() - 1;
+    if (nGiven != shape._nArgs)
+      return ZYNEscUsageError{std::string(shape._pName) + " takes " +
+                              std::to_string(shape._nArgs) + " word" +
+                              (shape._nArgs == 1 ? "" : "s") + ", got " +
+                              std::to_string(nGiven) + " (" + usage + ")"};
+    ZYNEscCommand command{shape._eKind, {iWords.begin() + 1, iWords.end()}, 0};
+    if (shape._eKind == ZYNEscCommandKind::RecordVersion &&
+        !ParseInt32(command._Args[1], command._iDefault))
+      return ZYNEscUsageError{
+          "record-version: DEFAULT must be a decimal "
+          "32-bit integer, got " +
+          Shown(command._Args[1]) + " (" + usage + ")"};
+    return command;
+  }
+  return ZYNEscUsageError{"unknown command " + Shown(iWords[0]) +
+                          " (zynesc --help lists the commands)"};
+}
+
+std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
+    std::string_view iText) {
+  std::vector<ZYNEscCommand> commands;
+  int iLine = 0;
+  while (!iText.empty()) {
+    ++iLine;
+    size_t eol = iText.find('\n');
+    std::string_view line = iText.substr(0, eol);
+    iText.remove_prefix(eol == std::string_view::npos ? iText.size() : eol + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    if (first == line.size() || line[first] == '#') continue;
+    auto parsed = ZYNEscParseCommand(ZYNEscSplitWords(line));
+    if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed))
+      return ZYNEscUsageError{"line " + std::to_string(iLine) + ": " +
+                              pError->_Text};
+    commands.push_back(std::move(std::get<ZYNEscCommand>(parsed)));
+  }
+  return commands;
+}
+
+const char* ZYNEscHelpText() {
+  return R"(usage: zynesc COMMAND ARGS...
+       zynesc [-]          read commands from standard input, one a line
+       zynesc --help
+
+Asks the activation-variables system about dictionaries and prints, after
+each command and after whatever the library printed for it, one line
+"=> RESULT" on standard output.
+
+Commands:
+  is-active DICO VAR           the status of VAR in DICO (0 inactive, else active)
+  value DICO VAR               TRUE or FALSE
+  name VAR                     the variable's name behind a '$'
+  reset DICO VAR               forget one decision: S_OK, S_FALSE, E_INVALIDARG, E_FAIL
+  reset-all DICO               forget every decision of DICO (same codes)
+  record-version NAME DEFAULT  the recorded version of NAME (DEFAULT: 32-bit integer)
+  launch-dump                  launch the pending end-of-run dump: done
+  list DICO                    is-active for each variable of DICO, in its order:
+                               one line "=> NAME STATUS" each; "=> none" when
+                               DICO cannot be created, "=> empty" when it has
+                               no variables
+
+On standard input, words are separated by blanks and the word "" stands for
+the empty text; empty lines and lines starting with '#' are skipped. Every
+line is checked before any is run.
+
+Exit status: 0 when every command ran; 2 for a usage error (nothing is run);
+the library's fatal stops end the program with their own status (3).
+
+Settings (environment variables):
+  ZYN_DICTIONARY_PATH   ':'-separated folders searched, in order, for NAME.json
+                        dictionaries
+  ZYN_COMPONENT_PATH    ':'-separated folders searched for component modules
+                        NAME.so
+  ZYN_SOFTWARE_LEVEL    software level, L or L.S (default: the build's level)
+  ZYN_RECORD_MODE       capture or replay: turns the record/replay service on
+  ZYN_RECORD_DIR        folder of the record file capture.ver (default: .)
+  ZYN_ESC_DUMP_FILE     file the dump report is written to (default: stdout)
+  ZYN_COLLEC_SORT_CHECK 1 checks the platform's sorts against qsort
+  ZYN_PLATFORM_CALL_LOG file the platform logs its load-time entry points to
+  TSW_ODT_IN            set: the run is under the test harness (traces,
+                        record/replay of statuses)
+  ZYNRECORDCAPTURE      set: the run records a test scenario (strict checks)
+  ZYNESCVARIABLE_SIMULNEXTLEVEL  under the harness, run as the next level
+                        ("fd": the next sub-level)
+  ESC_DUMP_VAR_REPORT_AT_END     dictionary whose decisions are dumped at
+                        the end of the run
+  ZYNEscOnlyGADICO      set: only the level decides DICO's level variables
+  VAR, VAR_Deactivated, NO_VAR   a variable's own value activates it; the
+                        other two deactivate it
+)";
+}
