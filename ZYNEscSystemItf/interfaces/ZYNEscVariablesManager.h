@@ -2,6 +2,8 @@
 // the process-wide data that caches their decisions.
 #pragma once
 
+#include <unordered_map>
+
 #include "ZYNEscSystemItfExport.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNRawColl.h"
@@ -38,6 +40,10 @@ struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
 
 // One loaded dictionary and the caches of its decisions.
 struct struct_EscVariableDico;
+
+// Name -> 1-based position of its first occurrence in a name list kept
+// beside it, so that a lookup costs the same at every list size.
+typedef std::unordered_map<ZYNString, int> ZYNEscNameIndex;
 
 class ZYNEscVariablesManager;
 
@@ -79,6 +85,9 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   ZYNString* _pDumpDicoName;
   ZYNListValZYNString _RecordVarNames;
   ZYNRawCollint _RecordVersions;
+  // Indexes of _DicoNames and _RecordVarNames.
+  ZYNEscNameIndex _DicoIndex;
+  ZYNEscNameIndex _RecordVarIndex;
 };
 
 // Static facade of the variables system.

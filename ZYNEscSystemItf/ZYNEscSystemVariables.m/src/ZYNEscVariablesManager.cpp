@@ -1,1 +1,566 @@
-// Placeholder until this unit is written.
+// Activation variables: the process-wide data, the loading and checking of
+// dictionaries, the activation decision with its traces and record/replay,
+// the resets and the data of the end-of-run dump.
+#include "ZYNEscVariablesManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "ZYNBaseUnknown.h"
+#include "ZYNCollec.h"
+#include "ZYNComponentRegistry.h"
+#include "ZYNESCTraceServices.h"
+#include "ZYNEscVariableDico.h"
+#include "ZYNExitCallback.h"
+#include "ZYNIEscVariablesDictionary.h"
+#include "ZYNProcess.h"
+#include "ZYNRecord.h"
+
+namespace {
+
+// The path under which this unit reports its errors.
+const char* const kUnitPath =
+    "ZYNEscSystemItf/ZYNEscSystemVariables.m/src/ZYNEscVariablesManager";
+
+const char* const kIsActive = "ZYNEscVariablesManager::IsActive";
+const char* const kGetVariableDico = "ZYNEscVariablesManager::GetVariableDico";
+const char* const kResetVariable = "ZYNEscVariablesManager::ResetVariable";
+const char* const kResetAllVariables =
+    "ZYNEscVariablesManager::ResetAllVariables";
+const char* const kGetDumpInfo = "ZYNEscVariablesData::GetDumpInfo";
+
+const char* const kRecordBanner =
+    "=======================ERROR=======================\n";
+const char* const kRecordEnvMessage =
+    "ZYNEscVariables line %d \n You must remove from the shell the %s variable "
+    "before recoring this ODT anew\n";
+
+// The library's registration with the platform's end-of-run callbacks.
+int* s_pExitHandle = nullptr;
+
+// Hands the registration back to the platform when the library's exit
+// table runs (library unload or process end).
+void CallExitCallbacks() {
+  nvt::internal::v1::exit_callback::call(s_pExitHandle);
+}
+
+// Installer given to do_register: 0 when the entry was added, -1 otherwise.
+int InstallExitCallbacks() {
+  return std::atexit(&CallExitCallbacks) == 0 ? 0 : -1;
+}
+
+void ReportUnexpected(const char* iCondition, int iLine,
+                      const char* iFunction) {
+  const int iReportedLine = iLine;
+  ZYNESCTraceServices::DumpUnexpectedError("", iCondition, iReportedLine,
+                                           iFunction, kUnitPath);
+}
+
+// 1-based position of the first occurrence of iName, or 0.
+int FindPosition(const ZYNEscNameIndex& iIndex, const ZYNString& iName) {
+  auto it = iIndex.find(iName);
+  return it == iIndex.end() ? 0 : it->second;
+}
+
+// Keeps an index true after its list lost position iPos (holding iName):
+// later positions move down by one.
+void RemoveIndexedPosition(ZYNEscNameIndex& ioIndex, const ZYNString& iName,
+                           int iPos) {
+  ioIndex.erase(iName);
+  for (auto& entry : ioIndex)
+    if (entry.second > iPos) --entry.second;
+}
+
+// Whether the software level activates the variable.
+bool LevelActivates(const struct_EscVariableInfo& iInfo, int iMovraLevel,
+                    int iInODT) {
+  if (iInfo._iLevel <= 0) return false;
+  if (iInfo._iLevel < iMovraLevel) return true;
+  return iInfo._iLevel == iMovraLevel && (iInfo._iSubLevel <= 0 || iInODT == 1);
+}
+
+// The status a recorded value gives. The low 8 bits, except that a non-zero
+// value whose low 8 bits are 0 (256, 512...) stays active (1) instead of
+// silently becoming inactive.
+unsigned char StatusFromRecordedValue(int iValue) {
+  const unsigned char status = static_cast<unsigned char>(iValue & 0xFF);
+  if (status == 0 && iValue != 0) return 1;
+  return status;
+}
+
+const char* ReasonText(int iReason) {
+  switch (iReason) {
+    case -1:
+      return "deactivation forced";
+    case 0:
+      return "not activated, value not set in this env";
+    case 1:
+      return "activated, value set in this env";
+    case 2:
+      return "activation forced by global variable";
+    case 3:
+      return "activation forced by environnement (current level)";
+    default:
+      return "";
+  }
+}
+
+const char* StatusText(unsigned char iStatus) {
+  return iStatus ? "ACTIVATED" : "DEACTIVATED";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// struct_EscVariableInfo
+
+struct_EscVariableInfo::struct_EscVariableInfo(
+    const ZYNString& iName, const ZYNString& iAnnotation, const int& iLevel,
+    const int& iSubLevel, const char* iGlobalVariable,
+    const unsigned char& iRecordInODT)
+    : _Name(iName),
+      _Annotation(iAnnotation),
+      _iLevel(iLevel),
+      _iSubLevel(iSubLevel),
+      _RecordInODT(iRecordInODT) {
+  if (iGlobalVariable) _GlobalVariables.Append(ZYNString(iGlobalVariable));
+}
+
+struct_EscVariableInfo::struct_EscVariableInfo(
+    const ZYNString& iName, const ZYNString& iAnnotation, const int& iLevel,
+    const char* iGlobalVariable, const unsigned char& iRecordInODT)
+    : struct_EscVariableInfo(iName, iAnnotation, iLevel, -1, iGlobalVariable,
+                             iRecordInODT) {}
+
+struct_EscVariableInfo::struct_EscVariableInfo(
+    const struct_EscVariableInfo& iOther) = default;
+
+struct_EscVariableInfo::struct_EscVariableInfo(struct_EscVariableInfo&& ioOther)
+    : _Name(std::move(ioOther._Name)),
+      _Annotation(std::move(ioOther._Annotation)),
+      _iLevel(ioOther._iLevel),
+      _iSubLevel(ioOther._iSubLevel),
+      _GlobalVariables(ioOther._GlobalVariables),
+      _RecordInODT(ioOther._RecordInODT) {}
+
+struct_EscVariableInfo& struct_EscVariableInfo::operator=(
+    const struct_EscVariableInfo& iOther) = default;
+
+struct_EscVariableInfo& struct_EscVariableInfo::operator=(
+    struct_EscVariableInfo&& ioOther) {
+  if (this == &ioOther) return *this;
+  _Name = std::move(ioOther._Name);
+  _Annotation = std::move(ioOther._Annotation);
+  _iLevel = ioOther._iLevel;
+  _iSubLevel = ioOther._iSubLevel;
+  _GlobalVariables = ioOther._GlobalVariables;
+  _RecordInODT = ioOther._RecordInODT;
+  return *this;
+}
+
+struct_EscVariableInfo::~struct_EscVariableInfo() = default;
+
+// ---------------------------------------------------------------------------
+// ZYNEscVariablesData
+
+ZYNEscVariablesData::ZYNEscVariablesData()
+    : _iMovraLevel(0),
+      _iSubLevel(0),
+      _iRecordCapture(0),
+      _iInODT(0),
+      _Dicos(0),
+      _pDumpDicoName(nullptr),
+      _RecordVersions(0) {
+  ZYNMOVRALevelInfo levelInfo = {};
+  const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
+  _iMovraLevel = 0;
+  _iSubLevel = 0;
+  _iInODT = ZYNGetEnv("TSW_ODT_IN") ? 1 : 0;
+  if (iLevelQuery == 0) {
+    _iMovraLevel = levelInfo._Values[1];
+    _iSubLevel = levelInfo._Values[2];
+    const char* pSimulation = ZYNGetEnv("ZYNESCVARIABLE_SIMULNEXTLEVEL");
+    if (_iInODT == 1 && pSimulation) {
+      if (ZYNUnicodeString(pSimulation).Compare(ZYNUnicodeString("fd")) > 0) {
+        _iSubLevel += 1;
+      } else {
+        _iMovraLevel += 1;
+        _iSubLevel = 0;
+      }
+      std::printf(
+          "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL USED : CODE WILL "
+          "BE RAN AS IF IN %d LEVEL!",
+          _iMovraLevel);
+    }
+  }
+  if (_iMovraLevel == 0) ZYNFatalErrorSimple("_iMovraLevel", kUnitPath, 488);
+  _iRecordCapture = ZYNGetEnv("ZYNRECORDCAPTURE") ? 1 : 0;
+}
+
+void ZYNEscVariablesData::LaunchDump() {
+  if (_pDumpDicoName) {
+    // The dump component does its work while it is created, reading
+    // GetDumpInfo, which needs the pending name: free it only afterwards.
+    void* pDump = nullptr;
+    ZYNInstantiateComponent("ZYNEscVariableODTDump", CLSID_ZYNBaseUnknown,
+                            &pDump);
+    if (pDump) static_cast<ZYNBaseUnknown*>(pDump)->Release();
+  }
+  if (_pDumpDicoName) {
+    delete _pDumpDicoName;
+    _pDumpDicoName = nullptr;
+  }
+}
+
+int ZYNEscVariablesData::LaunchDumpOnExit(int) {
+  ZYNEscVariablesManager::s_Data.LaunchDump();
+  return 1;
+}
+
+ZYNEscVariablesData::~ZYNEscVariablesData() {
+  LaunchDump();
+  for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
+    auto* pDico = static_cast<struct_EscVariableDico*>(_Dicos[iDico]);
+    if (!pDico) continue;
+    for (int iInfo = pDico->_VariableInfos.Size(); iInfo >= 1; --iInfo)
+      delete static_cast<struct_EscVariableInfo*>(pDico->_VariableInfos[iInfo]);
+    delete pDico;
+  }
+}
+
+void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
+                                      ZYNRawCollint& oStatus,
+                                      ZYNListValZYNString& oGlobalNames,
+                                      ZYNRawCollint& oGlobalStatus) {
+  if (!_pDumpDicoName) return;
+  struct_EscVariableDico* pDico =
+      ZYNEscVariablesManager::GetVariableDico(*_pDumpDicoName);
+  if (!pDico) {
+    ReportUnexpected("!pDico", 541, kGetDumpInfo);
+    return;
+  }
+  oNames = pDico->_CachedNames;
+  oStatus = pDico->_CachedStatus;
+  oGlobalNames = pDico->_GlobalNames;
+  oGlobalStatus = pDico->_GlobalStatus;
+}
+
+// ---------------------------------------------------------------------------
+// ZYNEscVariablesManager
+
+// Built right after the module's registration object (init_priority 2000 in
+// the interfaces unit), whatever the link order.
+ZYNEscVariablesData ZYNEscVariablesManager::s_Data
+    __attribute__((init_priority(2001)));
+
+ZYNEscVariablesManager::ZYNEscVariablesManager() = default;
+ZYNEscVariablesManager::~ZYNEscVariablesManager() = default;
+
+struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
+    const ZYNString& isDicoName) {
+  ZYNEscVariablesData& data = s_Data;
+  if (const int iPos = FindPosition(data._DicoIndex, isDicoName))
+    return static_cast<struct_EscVariableDico*>(data._Dicos[iPos]);
+
+  void* pRaw = nullptr;
+  const HRESULT hr = ZYNInstantiateComponent(
+      isDicoName, IID_ZYNIEscVariablesDictionary, &pRaw);
+  ZYNIEscVariablesDictionary_var hDico(
+      static_cast<ZYNIEscVariablesDictionary*>(pRaw));
+  if (pRaw) static_cast<ZYNIEscVariablesDictionary*>(pRaw)->Release();
+  if (FAILED(hr) || !hDico) return nullptr;  // not cached: retried next time
+
+  auto* pVarDico = new (std::nothrow) struct_EscVariableDico;
+  if (!pVarDico) {
+    ReportUnexpected("!pVarDico", 118, kGetVariableDico);
+    return nullptr;
+  }
+  pVarDico->_iDeactivationLimit = hDico->GetDeactivationLimit();
+  hDico->GetVariablesInfo(pVarDico->_VariableInfos);
+
+  pVarDico->_OnlyGA = 0;
+  const ZYNString onlyGAName = ZYNString("ZYNEscOnlyGA") + isDicoName;
+  if (ZYNGetEnv(onlyGAName)) {
+    if (data._iInODT == 1 && data._iRecordCapture == 0) {
+      std::printf("Environnement Variable %s Is not allowed on replay",
+                  onlyGAName.ConvertToChar());
+      ZYNFatalErrorSimple("FALSE", kUnitPath, 128);
+    }
+    pVarDico->_OnlyGA = 1;
+  }
+
+  // Names of the records; the first name met a second time is the one a
+  // duplicate check reports.
+  int iFirstRepeat = 0;
+  const int iInfoCount = pVarDico->_VariableInfos.Size();
+  for (int iInfo = 1; iInfo <= iInfoCount; ++iInfo) {
+    auto* pInfo =
+        static_cast<struct_EscVariableInfo*>(pVarDico->_VariableInfos[iInfo]);
+    const ZYNString name = pInfo ? pInfo->_Name : ZYNString();
+    const int iPos = pVarDico->_VariableNames.Append(name);
+    if (!pVarDico->_VariableIndex.emplace(name, iPos).second && !iFirstRepeat)
+      iFirstRepeat = iPos;
+  }
+
+  if (data._iInODT == 1 && iFirstRepeat) {
+    std::printf("Variable %s In dico %s is present two times",
+                pVarDico->_VariableNames[iFirstRepeat].ConvertToChar(),
+                isDicoName.ConvertToChar());
+    ZYNFatalErrorSimple("FALSE", kUnitPath, 148);
+  }
+
+  if (data._iRecordCapture == 1) {
+    const ZYNListValZYNString forbidden =
+        hDico->GetForbiddenVariablesForRecord();
+    for (int iName = forbidden.Size(); iName >= 1; --iName) {
+      if (!ZYNGetEnv(forbidden[iName])) continue;
+      std::printf("%s", kRecordBanner);
+      std::printf(kRecordEnvMessage, 155, forbidden[iName].ConvertToChar());
+      ZYNFatalErrorSimple("FALSE", kUnitPath, 155);
+    }
+    for (int iName = pVarDico->_VariableNames.Size(); iName >= 1; --iName) {
+      const ZYNString& name = pVarDico->_VariableNames[iName];
+      const ZYNString deactivated = name + ZYNString("_Deactivated");
+      if (ZYNGetEnv(deactivated)) {
+        std::printf("%s", kRecordBanner);
+        std::printf(kRecordEnvMessage, 163, deactivated.ConvertToChar());
+        ZYNFatalErrorSimple("FALSE", kUnitPath, 163);
+      }
+      const ZYNString negated = ZYNString("NO_") + name;
+      if (ZYNGetEnv(negated)) {
+        std::printf("%s", kRecordBanner);
+        std::printf(kRecordEnvMessage, 164, negated.ConvertToChar());
+        ZYNFatalErrorSimple("FALSE", kUnitPath, 164);
+      }
+    }
+  }
+
+  data._Dicos.Append(pVarDico);
+  const int iDicoPos = data._DicoNames.Append(isDicoName);
+  data._DicoIndex.emplace(isDicoName, iDicoPos);
+
+  const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
+  if (pDumpName && isDicoName.Compare(pDumpName) == 0) {
+    data._pDumpDicoName = new ZYNString(isDicoName);
+    nvt::internal::v1::exit_callback::do_register(
+        &ZYNEscVariablesData::LaunchDumpOnExit, 3, &InstallExitCallbacks,
+        s_pExitHandle);
+  }
+  return pVarDico;
+}
+
+unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
+                                               const ZYNString& isVarName) {
+  struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
+  if (!pDico) {
+    ReportUnexpected("!pDico", 184, kIsActive);
+    return 0;
+  }
+  if (const int iCached = FindPosition(pDico->_CachedIndex, isVarName))
+    return static_cast<unsigned char>(pDico->_CachedStatus[iCached] & 0xFF);
+
+  const int iVarLocationInDico = FindPosition(pDico->_VariableIndex, isVarName);
+  if (iVarLocationInDico <= 0) {
+    std::printf("Variable %s not found in dico %s", isVarName.ConvertToChar(),
+                isDicoName.ConvertToChar());
+    ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
+    return 0;
+  }
+  const auto* pInfo = static_cast<const struct_EscVariableInfo*>(
+      pDico->_VariableInfos[iVarLocationInDico]);
+  if (!pInfo) {
+    ReportUnexpected("!pInfo", 196, kIsActive);
+    return 0;
+  }
+
+  const ZYNEscVariablesData& data = s_Data;
+  unsigned char status = 0;
+  int iReason = 0;
+  const bool bLevel = LevelActivates(*pInfo, data._iMovraLevel, data._iInODT);
+
+  if (pDico->_OnlyGA && pInfo->_iLevel > 0) {
+    if (bLevel) {
+      status = 1;
+      iReason = 3;
+    }
+  } else {
+    const ZYNListValZYNString globals = pInfo->_GlobalVariables;
+    for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
+      if (_IsGlobalVariableActive(pDico, globals[iGlobal], isDicoName) == 1) {
+        status = 1;
+        iReason = 2;
+        break;
+      }
+    }
+    if (status == 0) {
+      const ZYNUnicodeString ownValue(ZYNGetEnv(isVarName));
+      if (!ownValue.IsEmpty()) {
+        status = 1;
+        iReason = 1;
+      } else if (bLevel) {
+        status = 1;
+        iReason = 3;
+      }
+    }
+    if (status == 1) {
+      if (ZYNGetEnv(isVarName + ZYNString("_Deactivated")) ||
+          ZYNGetEnv(ZYNString("NO_") + isVarName)) {
+        status = 0;
+        iReason = -1;
+      }
+      if (data._iRecordCapture == 1 && status == 0) {
+        std::printf("%s", kRecordBanner);
+        std::printf(
+            "ZYNEscVariables line %d \n You must remove from the shell the %s "
+            "variable deactivation before recoring this ODT anew\n",
+            281, isVarName.ConvertToChar());
+        ZYNFatalErrorSimple("FALSE", kUnitPath, 282);
+      }
+    }
+    if (data._iRecordCapture == 1 && status == 0 && pInfo->_iLevel > 0) {
+      status = 1;
+      std::printf(
+          "ZYNEscVariables line %d \n As the ODT is being recorded, status of "
+          "variable %s has been forced to TRUE\n",
+          292, isVarName.ConvertToChar());
+    }
+  }
+
+  if (data._iInODT == 1) {
+    bool bChangedByRecord = false;
+    if (pInfo->_RecordInODT) {
+      ZYNRecord* pRecord = ZYNRecord::GetMain();
+      if (pRecord && (pRecord->IsCapture() || pRecord->IsReplay())) {
+        const int iDefault = 1;
+        const int iValue = GetRecordODTVersion(isVarName, iDefault);
+        if (iValue != status) {
+          bChangedByRecord = true;
+          status = StatusFromRecordedValue(iValue);
+        }
+      }
+    }
+    std::printf("ZYNEscVariables : Variable %40s %11s in dico %s",
+                isVarName.ConvertToChar(), StatusText(status),
+                isDicoName.ConvertToChar());
+    if (iReason == -1) {
+      pDico->_iDeactivationLimit -= 1;
+      if (pDico->_iDeactivationLimit == 0) {
+        std::printf(
+            "=============ZYNEscVariables ERROR : This ODT is deactivating too "
+            "many variables! Re-record-it\n");
+        ZYNSysCheckFailureSimple("pDico->_iDeactivationLimit != 0", kUnitPath,
+                                 319);
+      }
+    }
+    ZYNString reasonText(ReasonText(iReason));
+    if (bChangedByRecord)
+      reasonText +=
+          " STATUS HAS BEEN CHANGED BECAUSE OF capture.ver FILE VALUE";
+    std::printf(" : %s\n", reasonText.ConvertToChar());
+  }
+
+  const int iCachedPos = pDico->_CachedNames.Append(isVarName);
+  pDico->_CachedStatus.Append(status);
+  pDico->_CachedIndex.emplace(isVarName, iCachedPos);
+  return status;
+}
+
+unsigned char ZYNEscVariablesManager::_IsGlobalVariableActive(
+    struct_EscVariableDico* ipDico, const ZYNString& isGlobalVarName,
+    const ZYNString& isDicoName) {
+  if (!ipDico) return 0;
+  if (const int iPos = FindPosition(ipDico->_GlobalIndex, isGlobalVarName))
+    return static_cast<unsigned char>(ipDico->_GlobalStatus[iPos] & 0xFF);
+  const unsigned char isSet = ZYNGetEnv(isGlobalVarName) ? 1 : 0;
+  const int iPos = ipDico->_GlobalNames.Append(isGlobalVarName);
+  ipDico->_GlobalStatus.Append(isSet);
+  ipDico->_GlobalIndex.emplace(isGlobalVarName, iPos);
+  if (s_Data._iInODT == 1)
+    std::printf("ZYNEscVariables : Global Variable %33s %11s in Dico %15s\n",
+                isGlobalVarName.ConvertToChar(), StatusText(isSet),
+                isDicoName.ConvertToChar());
+  return isSet;
+}
+
+int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
+                                                const int& iDefault) {
+  ZYNEscVariablesData& data = s_Data;
+  // A null name is the empty name: it is never handed on as a null text.
+  const ZYNString name(iVarName);
+  if (const int iPos = FindPosition(data._RecordVarIndex, name))
+    return data._RecordVersions[iPos];
+
+  const int iDefaultValue = iDefault;
+  int iValue = 0;
+  ZYNRecord* pRecord = ZYNRecord::GetMain();
+  if (!pRecord || (!pRecord->IsCapture() && !pRecord->IsReplay())) {
+    iValue = iDefaultValue;
+  } else if (pRecord->IsCapture()) {
+    pRecord->SetSoftwareRecordLevel(name.CastToCharPtr(), iDefaultValue);
+    iValue = iDefaultValue;
+  } else {
+    pRecord->GetSoftwareRecordLevel(name.CastToCharPtr(), &iValue);
+  }
+  const int iPos = data._RecordVarNames.Append(name);
+  data._RecordVersions.Append(iValue);
+  data._RecordVarIndex.emplace(name, iPos);
+  if (data._iInODT == 1)
+    std::printf(
+        "ZYNEscVariables::GetRecordODTVersion variable %s version is %d\n",
+        name.ConvertToChar(), iValue);
+  return iValue;
+}
+
+HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
+                                              const ZYNString& isVarName) {
+  if (isVarName == "") {
+    ReportUnexpected("isVarName == \"\"", 406, kResetVariable);
+    return E_INVALIDARG;
+  }
+  if (isDicoName == "") {
+    ReportUnexpected("isDicoName == \"\"", 407, kResetVariable);
+    return E_INVALIDARG;
+  }
+  struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
+  if (!pDico) {
+    ReportUnexpected("!pDico", 410, kResetVariable);
+    return E_FAIL;
+  }
+  const int iPos = FindPosition(pDico->_CachedIndex, isVarName);
+  if (iPos == 0) return S_FALSE;
+  pDico->_CachedNames.RemovePosition(iPos);
+  pDico->_CachedStatus.RemovePosition(iPos);
+  RemoveIndexedPosition(pDico->_CachedIndex, isVarName, iPos);
+  return S_OK;
+}
+
+HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
+  if (isDicoName == "") {
+    ReportUnexpected("isDicoName == \"\"", 425, kResetAllVariables);
+    return E_INVALIDARG;
+  }
+  struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
+  if (!pDico) {
+    ReportUnexpected("!pDico", 428, kResetAllVariables);
+    return E_FAIL;
+  }
+  if (pDico->_CachedNames.Size() == 0) return S_FALSE;
+  pDico->_CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+  pDico->_CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+  pDico->_CachedIndex.clear();
+  return S_OK;
+}
+
+ZYNUnicodeString ZYNEscVariablesManager::GetAfrValueFromVarName(
+    const ZYNString& isDicoName, const ZYNString& isVarName) {
+  return ZYNUnicodeString(IsActive(isDicoName, isVarName) ? "TRUE" : "FALSE");
+}
+
+ZYNUnicodeString ZYNEscVariablesManager::GetAfrVarNameFromVarName(
+    const ZYNString& isVarName) {
+  ZYNUnicodeString result("$");
+  result += ZYNUnicodeString(isVarName.ConvertToChar());
+  return result;
+}
