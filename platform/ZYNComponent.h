@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 #include "ZYNBaseUnknown.h"
 
@@ -22,7 +24,8 @@ class ZYNComponent : public Primary, public Others... {
     ZYNBaseUnknown* pFound = nullptr;
     if (iIID == CLSID_ZYNBaseUnknown || iIID == Primary::ClassId())
       pFound = static_cast<Primary*>(this);
-    auto offer = [&](ZYNBaseUnknown* ipItf, const GUID& iItfId) {
+    [[maybe_unused]] auto offer = [&](ZYNBaseUnknown* ipItf,
+                                      const GUID& iItfId) {
       if (!pFound && iIID == iItfId) pFound = ipItf;
     };
     (offer(static_cast<Others*>(this), Others::ClassId()), ...);
@@ -43,8 +46,9 @@ class ZYNComponent : public Primary, public Others... {
   int IsEqual(const ZYNBaseUnknown* iOther) const override {
     return iOther && iOther->GetImpl(0) == GetImpl(0);
   }
-  // Each interface brings its own ZYNBaseUnknown; this resolves which
-  // deallocation the component's deleting destructor uses.
+  // Each interface brings its own ZYNBaseUnknown; these resolve which
+  // allocation and deallocation the component uses, as one matching pair.
+  static void* operator new(std::size_t iSize) { return ::operator new(iSize); }
   static void operator delete(void* ipObject) {
     ZYNBaseUnknown::operator delete(ipObject);
   }
