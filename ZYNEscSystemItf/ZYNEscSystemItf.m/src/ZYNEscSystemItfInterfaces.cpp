@@ -1,1 +1,223 @@
-// Placeholder until this unit is written.
+// The module's interfaces: identifiers, meta classes, handle casts, their
+// entries in the platform's dictionary, the module's registration object, the
+// subject factory and the module marker.
+#include <atomic>
+#include <new>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscSystemItfMarker.h"
+#include "ZYNIEscObserver.h"
+#include "ZYNIEscSubject.h"
+#include "ZYNIEscVariablesDictionary.h"
+#include "ZYNMetaClass.h"
+#include "ZYNOMModule.h"
+
+const GUID IID_ZYNIEscObserver = {
+    0x20BA7158,
+    0x2037,
+    0x45E9,
+    {0x91, 0xE7, 0x19, 0x97, 0x99, 0xA6, 0xDD, 0x32}};
+const GUID IID_ZYNIEscSubject = {
+    0x9ABCF045,
+    0xEF06,
+    0x4B50,
+    {0xB4, 0xE4, 0x31, 0x4F, 0xA3, 0x80, 0x95, 0x35}};
+const GUID IID_ZYNIEscVariablesDictionary = {
+    0xA78AF66D,
+    0x7371,
+    0x4A20,
+    {0xAF, 0x9B, 0x0A, 0xA0, 0xE4, 0x6C, 0x88, 0x9D}};
+
+namespace {
+
+constexpr const char* kFrameworkName = "ZYNEscSystemItf";
+
+// Meta-class slots, null at load, set once. Acquire/release so that a thread
+// that sees the pointer also sees the completed meta class.
+std::atomic<ZYNMetaClass*> s_pObserverMeta{nullptr};
+std::atomic<ZYNMetaClass*> s_pSubjectMeta{nullptr};
+std::atomic<ZYNMetaClass*> s_pVariablesDictionaryMeta{nullptr};
+
+// Double-checked creation of one interface's meta class: the object model's
+// lock is held only around the second read, the creation and the store.
+ZYNMetaClass* GetOrCreateMeta(std::atomic<ZYNMetaClass*>& ioSlot,
+                              const GUID& iIID, const char* iClassName) {
+  ZYNMetaClass* pMeta = ioSlot.load(std::memory_order_acquire);
+  if (pMeta) return pMeta;
+  nvt::internal::om_guard guard;
+  pMeta = ioSlot.load(std::memory_order_acquire);
+  if (!pMeta) {
+    pMeta = nvt::internal::fct_InitMetaObjectItf(
+        iIID, ZYNBaseUnknown::MetaObject(), iClassName, kFrameworkName);
+    nvt::internal::fct_InitMetaObjectItfEpilog(*pMeta, kFrameworkName, iIID);
+    // Published only once complete.
+    ioSlot.store(pMeta, std::memory_order_release);
+  }
+  return pMeta;
+}
+
+// Storage of the module's registration object. It is built in place at load
+// and never destroyed: the platform may still hold it after the library's
+// exit table has run.
+alignas(ZYNOMModule) unsigned char s_ModuleStorage[sizeof(ZYNOMModule)];
+
+ZYNOMModule* ModuleObject() {
+  return std::launder(reinterpret_cast<ZYNOMModule*>(s_ModuleStorage));
+}
+
+}  // namespace
+
+// Interface initialisers, run by the platform once it holds the table. Kept
+// internal to the library.
+static ZYNOMModule* fct_RegisterItf_ZYNIEscObserver() {
+  ZYNFillDictionary::Register(IID_ZYNIEscObserver,
+                              ZYNIEscObserver::MetaObject());
+  return ModuleObject();
+}
+
+static ZYNOMModule* fct_RegisterItf_ZYNIEscSubject() {
+  ZYNFillDictionary::Register(IID_ZYNIEscSubject, ZYNIEscSubject::MetaObject());
+  return ModuleObject();
+}
+
+static ZYNOMModule* fct_RegisterItf_ZYNIEscVariablesDictionary() {
+  ZYNFillDictionary::Register(IID_ZYNIEscVariablesDictionary,
+                              ZYNIEscVariablesDictionary::MetaObject());
+  return ModuleObject();
+}
+
+// The module's table of interface initialisers, null first slot included.
+// Its slots need load-time relocation under -fPIC, so it lives in a
+// .data.rel.ro.* section: the linker merges it into .data.rel.ro, which is
+// made read-only once relocated (RELRO).
+__attribute__((
+    section(".data.rel.ro.zynomitf"),
+    used)) static const ZYNOMModuleInitializer s_ItfInitializers[4] = {
+    nullptr, &fct_RegisterItf_ZYNIEscObserver, &fct_RegisterItf_ZYNIEscSubject,
+    &fct_RegisterItf_ZYNIEscVariablesDictionary};
+
+namespace {
+
+// Builds the registration object in place. Its own destructor is trivial,
+// so nothing is scheduled for the end of the run.
+struct ZYNModuleRegistrar {
+  ZYNModuleRegistrar() {
+    ::new (static_cast<void*>(s_ModuleStorage)) ZYNOMModule(
+        ZYNOMModuleInfo{&s_ItfInitializers[0], &s_ItfInitializers[4]});
+  }
+};
+
+}  // namespace
+
+// First static initialiser of the library, before the variables data
+// (init_priority 2001), whatever the link order.
+__attribute__((init_priority(2000))) static ZYNModuleRegistrar s_Registrar;
+
+// ZYNIEscObserver
+
+ZYNIEscObserver::ZYNIEscObserver() : ZYNBaseUnknown() {}
+ZYNIEscObserver::ZYNIEscObserver(const ZYNIEscObserver& iOther)
+    : ZYNBaseUnknown(iOther) {}
+ZYNIEscObserver::ZYNIEscObserver(ZYNIEscObserver&& ioOther)
+    : ZYNBaseUnknown(ioOther) {}
+ZYNIEscObserver::~ZYNIEscObserver() {}
+ZYNIEscObserver& ZYNIEscObserver::operator=(const ZYNIEscObserver& iOther) {
+  ZYNBaseUnknown::operator=(iOther);
+  return *this;
+}
+ZYNIEscObserver& ZYNIEscObserver::operator=(ZYNIEscObserver&& ioOther) {
+  ZYNBaseUnknown::operator=(ioOther);
+  return *this;
+}
+const GUID& ZYNIEscObserver::ClassId() { return IID_ZYNIEscObserver; }
+ZYNMetaClass* ZYNIEscObserver::MetaObject() {
+  return GetOrCreateMeta(s_pObserverMeta, IID_ZYNIEscObserver,
+                         "ZYNIEscObserver");
+}
+const char* ZYNIEscObserver::ClassName() {
+  return MetaObject()->GetClassName();
+}
+void ZYNIEscObserver_var::__CastTo(IUnknown* ipObject) {
+  CastTo(ipObject, IID_ZYNIEscObserver);
+}
+
+// ZYNIEscSubject
+
+ZYNIEscSubject::ZYNIEscSubject() : ZYNBaseUnknown() {}
+ZYNIEscSubject::ZYNIEscSubject(const ZYNIEscSubject& iOther)
+    : ZYNBaseUnknown(iOther) {}
+ZYNIEscSubject::ZYNIEscSubject(ZYNIEscSubject&& ioOther)
+    : ZYNBaseUnknown(ioOther) {}
+ZYNIEscSubject::~ZYNIEscSubject() {}
+ZYNIEscSubject& ZYNIEscSubject::operator=(const ZYNIEscSubject& iOther) {
+  ZYNBaseUnknown::operator=(iOther);
+  return *this;
+}
+ZYNIEscSubject& ZYNIEscSubject::operator=(ZYNIEscSubject&& ioOther) {
+  ZYNBaseUnknown::operator=(ioOther);
+  return *this;
+}
+const GUID& ZYNIEscSubject::ClassId() { return IID_ZYNIEscSubject; }
+ZYNMetaClass* ZYNIEscSubject::MetaObject() {
+  return GetOrCreateMeta(s_pSubjectMeta, IID_ZYNIEscSubject, "ZYNIEscSubject");
+}
+const char* ZYNIEscSubject::ClassName() { return MetaObject()->GetClassName(); }
+void ZYNIEscSubject_var::__CastTo(IUnknown* ipObject) {
+  CastTo(ipObject, IID_ZYNIEscSubject);
+}
+
+// ZYNIEscVariablesDictionary
+
+ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary() : ZYNBaseUnknown() {}
+ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary(
+    const ZYNIEscVariablesDictionary& iOther)
+    : ZYNBaseUnknown(iOther) {}
+ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary(
+    ZYNIEscVariablesDictionary&& ioOther)
+    : ZYNBaseUnknown(ioOther) {}
+ZYNIEscVariablesDictionary::~ZYNIEscVariablesDictionary() {}
+ZYNIEscVariablesDictionary& ZYNIEscVariablesDictionary::operator=(
+    const ZYNIEscVariablesDictionary& iOther) {
+  ZYNBaseUnknown::operator=(iOther);
+  return *this;
+}
+ZYNIEscVariablesDictionary& ZYNIEscVariablesDictionary::operator=(
+    ZYNIEscVariablesDictionary&& ioOther) {
+  ZYNBaseUnknown::operator=(ioOther);
+  return *this;
+}
+const GUID& ZYNIEscVariablesDictionary::ClassId() {
+  return IID_ZYNIEscVariablesDictionary;
+}
+ZYNMetaClass* ZYNIEscVariablesDictionary::MetaObject() {
+  return GetOrCreateMeta(s_pVariablesDictionaryMeta,
+                         IID_ZYNIEscVariablesDictionary,
+                         "ZYNIEscVariablesDictionary");
+}
+const char* ZYNIEscVariablesDictionary::ClassName() {
+  return MetaObject()->GetClassName();
+}
+void ZYNIEscVariablesDictionary_var::__CastTo(IUnknown* ipObject) {
+  CastTo(ipObject, IID_ZYNIEscVariablesDictionary);
+}
+
+// Subject factory
+
+HRESULT ZYNCreateZYNIEscSubject(ZYNIEscSubject_var& oSubject) {
+  // The handle's cast is private: the handle's constructor from a base handle
+  // is the public door to it. Emptied first, whatever happens next.
+  oSubject = ZYNIEscSubject_var(ZYNBaseUnknown_var());
+  void* pRaw = nullptr;
+  HRESULT hr =
+      ZYNInstantiateComponent("ZYNEEscSubject", IID_ZYNIEscSubject, &pRaw);
+  ZYNIEscSubject* pSubject = static_cast<ZYNIEscSubject*>(pRaw);
+  // The handle takes a reference of its own, then the creation's goes back.
+  oSubject = ZYNIEscSubject_var(ZYNBaseUnknown_var(pSubject));
+  if (pSubject) pSubject->Release();
+  if (FAILED(hr)) return E_FAIL;
+  return !oSubject ? E_FAIL : S_OK;
+}
+
+// Module marker
+
+extern "C" int NORVELTEK_PXQ2_INTERNAL_ZYNEscSystemItf() { return 1; }
