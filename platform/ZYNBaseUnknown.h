@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "ZYNTypes.h"
 
@@ -72,6 +73,8 @@ class ZYN_PLATFORM_API ZYNBaseUnknown : public IUnknown {
       ComponentState iFrom, ComponentState iTo,
       const ZYNSysChangeComponentStateContext* iContext);
 
+  // Class allocation, paired with the class deallocation below.
+  static void* operator new(std::size_t iSize);
   static void operator delete(void* ipObject);
   static ZYNMetaClass* MetaObject();
 

@@ -43,6 +43,8 @@ class ZYNComponent : public Primary, public Others... {
   ZYNBaseUnknown* GetImpl(int) const override {
     return const_cast<Primary*>(static_cast<const Primary*>(this));
   }
+  // The component's one count (each interface base has its own name).
+  unsigned long ReferenceCount() const { return Primary::ReferenceCount(); }
   int IsEqual(const ZYNBaseUnknown* iOther) const override {
     return iOther && iOther->GetImpl(0) == GetImpl(0);
   }

@@ -118,6 +118,10 @@ HRESULT ZYNBaseUnknown::ChangeComponentState(
   return E_NOTIMPL;
 }
 
+void* ZYNBaseUnknown::operator new(std::size_t iSize) {
+  return ::operator new(iSize);
+}
+
 void ZYNBaseUnknown::operator delete(void* ipObject) {
   ::operator delete(ipObject);
 }
@@ -136,7 +140,8 @@ ZYNMetaClass* ZYNBaseUnknown::MetaObject() {
 }
 
 unsigned long ZYNBaseUnknown::ReferenceCount() const {
-  return m_cRef.load(std::memory_order_relaxed);
+  // A secondary interface of a component reads the component's count.
+  return GetImpl(0)->m_cRef.load(std::memory_order_relaxed);
 }
 
 long ZYNGetLiveObjectCount() {

@@ -1,0 +1,93 @@
+// Scenarios of the platform suite that must run in a process of their own:
+// fatal stops, the end of the run, and the call log of a module's start-up.
+//
+//   zyn_platform_scenario fatal      prints without newline, then stops
+//   zyn_platform_scenario exit-end   registers exit callbacks, then returns
+//   zyn_platform_scenario call-log   reaches the logged entry points
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNExitCallback.h"
+#include "ZYNOMModule.h"
+#include "ZYNProcess.h"
+
+namespace cb = nvt::internal::v1::exit_callback;
+
+namespace {
+
+// A registration object built at load, as a module builds its own.
+ZYNOMModule* InitNothing() { return nullptr; }
+const ZYNOMModuleInitializer g_Initializers[] = {&InitNothing};
+ZYNOMModule g_Module({g_Initializers, g_Initializers + 1});
+
+int Fatal() {
+  std::atexit([] { std::printf("exit handler ran\n"); });
+  std::printf("printf text");
+  std::cout << ", cout text";
+  ZYNFatalErrorSimple("iPos > 0 && iPos <= _Size", "src/ZYNSample.cpp", 42);
+}
+
+int* g_hA = nullptr;
+int* g_hB = nullptr;
+
+int CallbackA1(int) {
+  std::printf("A1 order 5\n");
+  return 1;
+}
+int CallbackA2(int) {
+  std::printf("A2 order 1\n");
+  return 1;
+}
+int CallbackB(int) {
+  std::printf("B order 2\n");
+  return 1;
+}
+// The module's exit-table entry: hands the handle back.
+void ExitTableA() {
+  int iRan = cb::call(g_hA);
+  std::printf("exit table A: %d ran, handle %s\n", iRan,
+              g_hA ? "kept" : "cleared");
+}
+int InstallerA() {
+  std::printf("installer A\n");
+  return std::atexit(&ExitTableA) == 0 ? 0 : -1;
+}
+int FailingInstaller() { return -1; }
+
+int ExitEnd() {
+  std::printf("register A5: %d\n",
+              cb::do_register(&CallbackA1, 5, &InstallerA, g_hA));
+  std::printf("register A1: %d\n",
+              cb::do_register(&CallbackA2, 1, &InstallerA, g_hA));
+  std::printf("register B: %d\n",
+              cb::do_register(&CallbackB, 2, &FailingInstaller, g_hB));
+  std::printf("main ends\n");
+  return 0;
+}
+
+int* g_hLog = nullptr;
+int LogCallback(int) { return 1; }
+void ExitTableLog() { cb::call(g_hLog); }
+int LogInstaller() { return std::atexit(&ExitTableLog) == 0 ? 0 : -1; }
+
+int CallLog() {
+  ZYNMOVRALevelInfo info{};
+  ZYNGetMOVRALevelInfo(info);
+  cb::do_register(&LogCallback, 3, &LogInstaller, g_hLog);
+  void* pItf = nullptr;
+  ZYNInstantiateComponent("ZYNNoSuchComponent", CLSID_ZYNBaseUnknown, &pItf);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "fatal") == 0) return Fatal();
+  if (argc == 2 && std::strcmp(argv[1], "exit-end") == 0) return ExitEnd();
+  if (argc == 2 && std::strcmp(argv[1], "call-log") == 0) return CallLog();
+  std::fprintf(stderr, "usage: %s fatal|exit-end|call-log\n", argv[0]);
+  return 2;
+}

@@ -1,0 +1,66 @@
+// Helpers of the platform suite: temporary folders and settings.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace zyntest {
+
+// A fresh folder, removed with its content at the end of the scope.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zynplatformXXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_Path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Path, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return m_Path; }
+  // Writes a file (creating its folders) and returns its path.
+  std::string Write(const std::string& iRelative,
+                    const std::string& iContent = "x") const {
+    std::filesystem::path path = m_Path / iRelative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << iContent;
+    return path.string();
+  }
+
+ private:
+  std::filesystem::path m_Path;
+};
+
+// Sets (or removes, with nullopt) a setting for the scope; restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* iName, std::optional<std::string> iValue)
+      : m_Name(iName) {
+    if (const char* p = getenv(iName)) m_Saved = p;
+    Apply(iValue);
+  }
+  ~ScopedEnv() { Apply(m_Saved); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Apply(const std::optional<std::string>& iValue) {
+    if (iValue)
+      setenv(m_Name.c_str(), iValue->c_str(), 1);
+    else
+      unsetenv(m_Name.c_str());
+  }
+  std::string m_Name;
+  std::optional<std::string> m_Saved;
+};
+
+}  // namespace zyntest

@@ -1,0 +1,45 @@
+// A component module for the loading tests: registers the component
+// "ZYNTestModuleComponent" and one interface initialiser.
+#include "ZYNComponent.h"
+#include "ZYNComponentRegistry.h"
+#include "ZYNMetaClass.h"
+#include "ZYNOMModule.h"
+
+namespace {
+
+// The identifier the module's initialiser enters in the dictionary.
+const GUID IID_ZYNITestModuleItf = {
+    0x7E570010,
+    0x0D01,
+    0x4000,
+    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10}};
+
+class ZYNITestModuleItf : public ZYNBaseUnknown {
+ public:
+  static const GUID& ClassId() { return IID_ZYNITestModuleItf; }
+};
+
+class ZYNETestModuleComponent : public ZYNComponent<ZYNITestModuleItf> {};
+
+ZYNOMModule* InitTestModuleItf();
+
+const ZYNOMModuleInitializer g_Initializers[] = {nullptr, &InitTestModuleItf};
+ZYNOMModule g_Module({g_Initializers, g_Initializers + 2});
+
+ZYNOMModule* InitTestModuleItf() {
+  static ZYNMetaClass* s_pMeta = [] {
+    ZYNMetaClass* pMeta = nvt::internal::fct_InitMetaObjectItf(
+        IID_ZYNITestModuleItf, ZYNBaseUnknown::MetaObject(),
+        "ZYNITestModuleItf", "ZYNTestModuleComponent");
+    nvt::internal::fct_InitMetaObjectItfEpilog(*pMeta, "ZYNTestModuleComponent",
+                                               IID_ZYNITestModuleItf);
+    return pMeta;
+  }();
+  ZYNFillDictionary::Register(IID_ZYNITestModuleItf, s_pMeta);
+  return &g_Module;
+}
+
+ZYNComponentRegistration g_Registration(
+    "ZYNTestModuleComponent", &ZYNCreateComponent<ZYNETestModuleComponent>);
+
+}  // namespace
