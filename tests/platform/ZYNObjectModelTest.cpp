@@ -165,12 +165,19 @@ alignas(
     KeptStorageObject) unsigned char g_KeptStorage[sizeof(KeptStorageObject)];
 void* KeptStorageObject::operator new(std::size_t) { return g_KeptStorage; }
 
+// The second release of a deleted object, as a faulty caller makes it. The
+// storage is still there; only the dynamic type check would object first.
+__attribute__((no_sanitize("vptr"))) void ReleaseAgain(
+    ZYNBaseUnknown* ipObject) {
+  ipObject->ZYNBaseUnknown::Release();
+}
+
 TEST(ZYNBaseUnknownDeathTest, ReleaseWithoutReferenceIsFatal) {
   EXPECT_EXIT(
       {
         ZYNBaseUnknown* pObject = new KeptStorageObject;
         pObject->Release();
-        pObject->ZYNBaseUnknown::Release();
+        ReleaseAgain(pObject);
       },
       ::testing::ExitedWithCode(3),
       "^ZYN FATAL ERROR: m_cRef > 0 \\(.*ZYNBaseUnknown\\.cpp:[0-9]+\\)\n$");
