@@ -11,6 +11,10 @@ if [ -x build/default/bin/zynesc ]; then
   if [ $# -gt 0 ]; then
     exec build/default/bin/zynesc "$@"
   fi
+  # The demo turns on one global variable and one deactivation, so that
+  # every kind of decision shows.
+  export DEMO_ALL_FEATURES="${DEMO_ALL_FEATURES-1}"
+  export DemoRetired_Deactivated="${DemoRetired_Deactivated-1}"
   exec build/default/bin/zynesc - < examples/demo.zynesc
 fi
 exec build/default/bin/zynesc_example

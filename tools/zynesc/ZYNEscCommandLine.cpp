@@ -43,8 +43,11 @@ std::string Shown(std::string_view iWord) {
 bool ParseInt32(const std::string& iText, int& oValue) {
   const char* pBegin = iText.data();
   const char* pEnd = pBegin + iText.size();
-  if (pBegin != pEnd && *pBegin == '+') ++pBegin;
-  if (pBegin == pEnd || *pBegin == '+') return false;
+  // An explicit '+' is allowed, and must be followed by a digit.
+  if (pBegin != pEnd && *pBegin == '+') {
+    ++pBegin;
+    if (pBegin == pEnd || *pBegin < '0' || *pBegin > '9') return false;
+  }
   auto [pStop, ec] = std::from_chars(pBegin, pEnd, oValue);
   return ec == std::errc() && pStop == pEnd;
 }

@@ -1,0 +1,109 @@
+// Component modules loaded from ZYN_COMPONENT_PATH, and the dump component's
+// report, seen through the zynesc program in fresh processes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ZYNProcessRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyntest::ProcessResult;
+
+class ZYNModuleProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zyn_modules_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Dir = pattern;
+    std::ofstream(m_Dir / "D.json") << R"({"variables": [
+      {"name": "A", "level": 1},
+      {"name": "B", "globals": ["G"]},
+      {"name": "C", "level": 5, "globals": ["H"]}]})";
+    m_Env = zyntest::CleanHarnessEnv();
+    m_Env["ZYN_DICTIONARY_PATH"] = m_Dir.string();
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+  ProcessResult Zynesc(const std::string& iScript) {
+    return zyntest::RunProcess({ZYNESC, "-"}, m_Env, iScript);
+  }
+  fs::path m_Dir;
+  zyntest::EnvChanges m_Env;
+};
+
+TEST_F(ZYNModuleProcessTest, ADictionaryModuleLoadsFromTheComponentPath) {
+  m_Env["ZYN_COMPONENT_PATH"] = m_Dir.string() + ":" + ZYN_COMPONENTS_DIR;
+  ProcessResult result = Zynesc("list ExampleCppDictionary\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out,
+            "=> CppExampleBasic 1\n=> CppExampleAdvanced 0\n"
+            "=> CppExampleManual 0\n");
+  EXPECT_EQ(result.err, "");
+
+  m_Env["CPP_EXAMPLE_ALL"] = "";
+  m_Env["CppExampleManual"] = "yes";
+  EXPECT_EQ(Zynesc("list ExampleCppDictionary\n").out,
+            "=> CppExampleBasic 1\n=> CppExampleAdvanced 1\n"
+            "=> CppExampleManual 1\n");
+}
+
+TEST_F(ZYNModuleProcessTest, WithoutTheComponentPathTheModuleIsNotFound) {
+  ProcessResult result = Zynesc("list ExampleCppDictionary\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "=> none\n");
+  EXPECT_EQ(result.err,
+            "zynesc: list: the dictionary \"ExampleCppDictionary\" cannot be "
+            "created\n");
+}
+
+constexpr const char* kDecisions =
+    "is-active D A\nis-active D B\nis-active D C\n";
+constexpr const char* kReport =
+    "# ZYNEscVariableODTDump report of D\n"
+    "variable A 1\nvariable B 1\nvariable C 0\n"
+    "global G 1\nglobal H 0\n";
+
+TEST_F(ZYNModuleProcessTest, TheDumpReportGoesToTheDumpFile) {
+  m_Env["ESC_DUMP_VAR_REPORT_AT_END"] = "D";
+  m_Env["G"] = "1";
+  m_Env["ZYN_ESC_DUMP_FILE"] = (m_Dir / "report.txt").string();
+  ProcessResult result = Zynesc(std::string(kDecisions) + "launch-dump\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "=> 1\n=> 1\n=> 0\n=> done\n");
+  std::ifstream in(m_Dir / "report.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), kReport);
+}
+
+TEST_F(ZYNModuleProcessTest, TheDumpReportGoesToStandardOutputOtherwise) {
+  m_Env["ESC_DUMP_VAR_REPORT_AT_END"] = "D";
+  m_Env["G"] = "1";
+  // Launched by the command: it runs once, not again at the end.
+  ProcessResult launched =
+      Zynesc(std::string(kDecisions) + "launch-dump\nlaunch-dump\n");
+  EXPECT_EQ(launched.exitStatus, 0);
+  EXPECT_EQ(launched.out,
+            std::string("=> 1\n=> 1\n=> 0\n") + kReport + "=> done\n=> done\n");
+  // Left pending: it runs at the end of the run.
+  ProcessResult atEnd = Zynesc(kDecisions);
+  EXPECT_EQ(atEnd.exitStatus, 0);
+  EXPECT_EQ(atEnd.out, std::string("=> 1\n=> 1\n=> 0\n") + kReport);
+}
+
+TEST_F(ZYNModuleProcessTest, ADumpFileThatCannotBeWrittenIsReported) {
+  m_Env["ESC_DUMP_VAR_REPORT_AT_END"] = "D";
+  std::string path = (m_Dir / "no" / "report.txt").string();
+  m_Env["ZYN_ESC_DUMP_FILE"] = path;
+  ProcessResult result = Zynesc("is-active D A\nlaunch-dump\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "=> 1\n=> done\n");
+  EXPECT_EQ(result.err, "ZYNEscVariableODTDump: cannot write " + path +
+                            ": No such file or directory\n");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The record file's text format and the whole-file write, in process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ZYNRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BadText {
+  const char* _pLabel;
+  std::string _Text;
+  int _iLine;
+  std::string _Error;
+};
+
+TEST(ZYNRecordFormat, ParsesWhatFormatWrites) {
+  ZYNRecordLevels levels{{"Alpha", 1}, {"beta.2", -2147483648}, {"Z_", 0}};
+  std::string text = ZYNRecordFormat(levels);
+  EXPECT_EQ(text,
+            "ZYNRecord capture.ver 1\nAlpha 1\nZ_ 0\nbeta.2 -2147483648\n");
+  ZYNRecordLevels read;
+  int iLine = -1;
+  std::string error;
+  ASSERT_TRUE(ZYNRecordParse(text, read, iLine, error)) << error;
+  EXPECT_EQ(read, levels);
+  EXPECT_EQ(ZYNRecordFormat({}), "ZYNRecord capture.ver 1\n");
+}
+
+TEST(ZYNRecordFormat, RefusesEveryMalformedText) {
+  const BadText cases[] = {
+      {"empty", "", 0, "the file is empty (no header line)"},
+      {"wrong header", "capture 1\nA 1\n", 1,
+       "the header line must be \"ZYNRecord capture.ver 1\""},
+      {"cut short", "ZYNRecord capture.ver 1\nA 1\nB 2", 3,
+       "the last line has no line break (the file is cut short)"},
+      {"no value", "ZYNRecord capture.ver 1\nA\n", 2,
+       "expected NAME VALUE, got \"A\""},
+      {"empty line", "ZYNRecord capture.ver 1\n\n", 2,
+       "expected NAME VALUE, got \"\""},
+      {"not a number", "ZYNRecord capture.ver 1\nA 1\nB x\n", 3,
+       "the value of B is not a 32-bit decimal integer: \"x\""},
+      {"too large", "ZYNRecord capture.ver 1\nA 2147483648\n", 2,
+       "the value of A is not a 32-bit decimal integer: \"2147483648\""},
+      {"two blanks", "ZYNRecord capture.ver 1\nA  1\n", 2,
+       "the value of A is not a 32-bit decimal integer: \" 1\""},
+      {"carriage return", "ZYNRecord capture.ver 1\nA 1\r\n", 2,
+       "the value of A is not a 32-bit decimal integer: \"1\\x0D\""},
+      {"empty name", "ZYNRecord capture.ver 1\n 1\n", 2, "invalid name \"\""},
+      {"twice", "ZYNRecord capture.ver 1\nA 1\nA 2\n", 3,
+       "the name A is stored twice"},
+  };
+  for (const BadText& c : cases) {
+    ZYNRecordLevels levels{{"kept", 5}};
+    int iLine = -1;
+    std::string error;
+    EXPECT_FALSE(ZYNRecordParse(c._Text, levels, iLine, error)) << c._pLabel;
+    EXPECT_EQ(iLine, c._iLine) << c._pLabel;
+    EXPECT_EQ(error, c._Error) << c._pLabel;
+    EXPECT_EQ(levels, (ZYNRecordLevels{{"kept", 5}})) << c._pLabel;
+  }
+}
+
+TEST(ZYNRecordFormat, NamesThatCannotBreakTheFormat) {
+  for (const char* pGood : {"A", "a.b-c_d", "x=1", "#1"})
+    EXPECT_TRUE(ZYNRecordIsValidName(pGood)) << pGood;
+  for (const char* pBad :
+       {"", "a b", "a\tb", "a\nb", "a\rb", "\x7F", "\xC3\xA9"})
+    EXPECT_FALSE(ZYNRecordIsValidName(pBad)) << pBad;
+}
+
+class ZYNWriteFileWholeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zyn_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+  static std::string Read(const fs::path& iPath) {
+    std::ifstream in(iPath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Only the expected files: no temporary left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Dir))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path m_Dir;
+};
+
+TEST_F(ZYNWriteFileWholeTest, ReplacesTheFileAndLeavesNoTemporary) {
+  std::string path = m_Dir / "capture.ver", error;
+  ASSERT_TRUE(ZYNWriteFileWhole(path, "first\n", error)) << error;
+  ASSERT_TRUE(ZYNWriteFileWhole(path, "second\n", error)) << error;
+  EXPECT_EQ(Read(path), "second\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"capture.ver"});
+}
+
+TEST_F(ZYNWriteFileWholeTest, AFailedWriteKeepsTheOldContent) {
+  // A folder in the way makes the rename fail after the new text was written.
+  fs::create_directory(m_Dir / "capture.ver");
+  std::ofstream(m_Dir / "capture.ver" / "inside") << "old";
+  std::string error;
+  EXPECT_FALSE(ZYNWriteFileWhole(m_Dir / "capture.ver", "new\n", error));
+  EXPECT_NE(error.find("cannot write " + (m_Dir / "capture.ver").string()),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(Read(m_Dir / "capture.ver" / "inside"), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"capture.ver"});
+
+  EXPECT_FALSE(
+      ZYNWriteFileWhole(m_Dir / "missing" / "capture.ver", "x", error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The record service across processes: settings, capture then replay,
+// a fresh capture over an old file, crash safety, refused names and the
+// stop on a record that cannot be replayed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ZYNProcessRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyntest::ProcessResult;
+
+class ZYNRecordProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zyn_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+
+  ProcessResult Run(const char* ipMode, std::vector<std::string> iSteps) {
+    zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
+    if (ipMode) env["ZYN_RECORD_MODE"] = ipMode;
+    env["ZYN_RECORD_DIR"] = m_Dir.string();
+    iSteps.insert(iSteps.begin(), ZYN_RECORD_SCENARIO);
+    return zyntest::RunProcess(iSteps, env);
+  }
+  std::string File() const { return (m_Dir / "capture.ver").string(); }
+  std::string ReadFile() const {
+    std::ifstream in(File());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void WriteFile(const std::string& iText) const {
+    std::ofstream(File(), std::ios::binary) << iText;
+  }
+  fs::path m_Dir;
+};
+
+TEST_F(ZYNRecordProcessTest, TheSettingChoosesTheService) {
+  ProcessResult absent = Run(nullptr, {"mode"});
+  EXPECT_EQ(absent.exitStatus, 0);
+  EXPECT_EQ(absent.out, "null\n");
+  EXPECT_EQ(absent.err, "");
+
+  ProcessResult other = Run("record", {"mode"});
+  EXPECT_EQ(other.exitStatus, 0);
+  EXPECT_EQ(other.out, "null\n");
+  EXPECT_EQ(other.err,
+            "ZYNRecord: ZYN_RECORD_MODE is \"record\"; expected \"capture\" "
+            "or \"replay\": recording is off\n");
+
+  EXPECT_EQ(Run("capture", {"mode"}).out, "capture\n");
+  EXPECT_EQ(Run("replay", {"mode"}).out, "replay\n");
+}
+
+TEST_F(ZYNRecordProcessTest, AReplayGivesBackWhatACaptureStored) {
+  ProcessResult capture =
+      Run("capture", {"set", "A", "1", "set", "B", "-5", "set", "A", "2"});
+  EXPECT_EQ(capture.exitStatus, 0);
+  EXPECT_EQ(capture.out, "set 0\nset 0\nset 0\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 2\nB -5\n");
+
+  ProcessResult replay = Run("replay", {"get", "A", "get", "B", "get", "C"});
+  EXPECT_EQ(replay.exitStatus, 0);
+  EXPECT_EQ(replay.out, "get 0 2\nget 0 -5\nget -1 77\n");
+  EXPECT_EQ(replay.err,
+            "ZYNRecord: warning: " + File() + " holds no level for \"C\"\n");
+  // Each mode refuses the other's operation.
+  EXPECT_EQ(Run("replay", {"set", "A", "3"}).out, "set -1\n");
+  EXPECT_EQ(Run("capture", {"get", "A"}).out, "get -1 77\n");
+}
+
+TEST_F(ZYNRecordProcessTest, ACaptureStartsAFreshRecord) {
+  WriteFile("ZYNRecord capture.ver 1\nOld 9\n");
+  EXPECT_EQ(Run("capture", {"mode"}).exitStatus, 0);
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\n");
+  Run("capture", {"set", "New", "1"});
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nNew 1\n");
+}
+
+TEST_F(ZYNRecordProcessTest, EveryStoreReachesTheFileBeforeACrash) {
+  ProcessResult crashed =
+      Run("capture", {"set", "A", "1", "set", "B", "2", "abort"});
+  EXPECT_NE(crashed.signal, 0);
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\nB 2\n");
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(m_Dir))
+    entries.push_back(entry.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"capture.ver"});
+}
+
+TEST_F(ZYNRecordProcessTest, ANameThatWouldBreakTheFormatIsRefused) {
+  ProcessResult result =
+      Run("capture", {"set", "A B", "1", "set", "", "1", "set", "C", "3"});
+  EXPECT_EQ(result.out, "set -1\nset -1\nset 0\n");
+  EXPECT_EQ(result.err,
+            "ZYNRecord: cannot store a level under \"A B\": a name must be "
+            "non-empty printable ASCII without blanks\n"
+            "ZYNRecord: cannot store a level under \"\": a name must be "
+            "non-empty printable ASCII without blanks\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nC 3\n");
+}
+
+TEST_F(ZYNRecordProcessTest, AReplayStopsOnARecordItCannotRead) {
+  struct Case {
+    const char* _pLabel;
+    const char* _pText;  // null: no file
+    std::string _Expected;
+  };
+  const Case cases[] = {
+      {"missing", nullptr,
+       "ZYNRecord: cannot replay from " + File() +
+           ": cannot be read: No such file or directory"},
+      {"bad value", "ZYNRecord capture.ver 1\nA 1\nB one\n",
+       "ZYNRecord: cannot replay from " + File() +
+           ", line 3: the value of B is not a 32-bit decimal integer: "
+           "\"one\""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(File());
+    if (c._pText) WriteFile(c._pText);
+    ProcessResult result = Run("replay", {"get", "A"});
+    EXPECT_EQ(result.exitStatus, 3) << c._pLabel;
+    EXPECT_EQ(result.out, "") << c._pLabel;
+    EXPECT_NE(result.err.find(c._Expected), std::string::npos)
+        << c._pLabel << ": " << result.err;
+  }
+}
+
+}  // namespace

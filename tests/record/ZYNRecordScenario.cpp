@@ -1,0 +1,43 @@
+// Scenario program for the record tests: runs record-service steps given as
+// arguments and prints one line per step.
+//   mode            "null", "capture" or "replay"
+//   set NAME VALUE  "set RC"
+//   get NAME        "get RC VALUE" (VALUE starts at 77: untouched shows 77)
+//   abort           ends the process abnormally, as a crash would
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ZYNRecord.h"
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string step = argv[i];
+    ZYNRecord* pRecord = ZYNRecord::GetMain();
+    if (step == "mode") {
+      std::printf("%s\n", !pRecord               ? "null"
+                          : pRecord->IsCapture() ? "capture"
+                          : pRecord->IsReplay()  ? "replay"
+                                                 : "none");
+    } else if (step == "set" && i + 2 < argc && pRecord) {
+      int rc =
+          pRecord->SetSoftwareRecordLevel(argv[i + 1], std::atoi(argv[i + 2]));
+      std::printf("set %d\n", rc);
+      i += 2;
+    } else if (step == "get" && i + 1 < argc && pRecord) {
+      int iValue = 77;
+      int rc = pRecord->GetSoftwareRecordLevel(argv[i + 1], &iValue);
+      std::printf("get %d %d\n", rc, iValue);
+      i += 1;
+    } else if (step == "abort") {
+      std::fflush(stdout);
+      std::abort();
+    } else {
+      std::fprintf(stderr, "scenario: bad step %s\n", step.c_str());
+      return 64;
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
