@@ -6,16 +6,17 @@
 
 namespace nvt::internal {
 
-// Given null: whether the check is on (setting ZYN_COLLEC_SORT_CHECK=1; off
-// by default). Given a pointer: records one outcome (true when the two
+// Given null: whether the check is on (setting ZYN_COLLEC_SORT_CHECK=1, read
+// at every call; off by default; a test override comes first), counting the
+// query. Given a pointer: records one outcome (true when the two
 // sorts agreed); a disagreement writes one line on standard error. The
 // result is then whether the check is on.
 ZYN_PLATFORM_API bool ZYNCollecSortCheck(const bool* ipAgreed);
 
 // For tests: forces the check on (1) or off (0), or back to the setting
-// (-1).
+// (-1, or any other value).
 ZYN_PLATFORM_API void ZYNCollecSortCheckOverride(int iState);
-// For tests: outcomes recorded so far.
+// For tests: queries and outcomes recorded so far (thread-safe counters).
 struct ZYNCollecSortCheckCounts {
   int _iQueries;  // calls with null
   int _iAgreed;

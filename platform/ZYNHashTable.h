@@ -1,5 +1,7 @@
 // Set of untyped pointers under a caller's hash and comparison. The table
-// never owns its elements.
+// never owns its elements. Open addressing: the slot count is a power of two
+// kept at least twice the number of slots in use, so it grows as elements
+// arrive; removed elements leave a marker that later inserts reuse.
 #pragma once
 
 #include "ZYNPlatformExport.h"
@@ -10,7 +12,8 @@ class ZYN_PLATFORM_API ZYNHashTable {
   // 0 for equal elements.
   typedef int (*CompareFunction)(const void*, const void*);
 
-  // iSizeHint is the expected number of elements.
+  // iSizeHint is the expected number of elements (0 or less: a small
+  // table); that many fit without growing.
   ZYNHashTable(HashFunction iHash, CompareFunction iCompare, int iSizeHint);
   ~ZYNHashTable();
   ZYNHashTable(const ZYNHashTable&) = delete;
@@ -23,11 +26,21 @@ class ZYN_PLATFORM_API ZYNHashTable {
   void* Locate(const void* ipElem) const;
   // Removes the element equal to ipElem; non-zero when one was removed.
   int Remove(const void* ipElem);
+  // Number of elements held.
   int Size() const;
+  // Forgets every element; the slots are kept.
   void RemoveAll();
+  // Number of slots (for tests and diagnostics).
+  int Capacity() const { return m_iCapacity; }
 
  private:
+  // Makes room for one more slot in use: doubles the slots when they are
+  // more than half full of elements, else clears the removal markers.
   void Grow();
+  // Re-enters every element in iNewCapacity fresh slots.
+  void Rehash(int iNewCapacity);
+  // Slot where the probe sequence of iHash starts.
+  int StartSlot(unsigned iHash) const;
   HashFunction m_Hash;
   CompareFunction m_Compare;
   void** m_pSlots;

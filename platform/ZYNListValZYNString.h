@@ -19,6 +19,8 @@ class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
   // Appends; returns the new size.
   int Append(const ZYNString& iValue);
   int Size() const { return static_cast<int>(m_Items.size()); }
+  // Elements the storage holds without growing.
+  int Capacity() const { return static_cast<int>(m_Items.capacity()); }
   ZYNString& operator[](int iPos);
   const ZYNString& operator[](int iPos) const;
 
@@ -33,6 +35,7 @@ class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
   // Keeps the first element of each value, in order; returns how many were
   // removed. O(n) expected.
   int RemoveDuplicates();
+  // Empties the list; ReleaseAllocatedMemory also gives the storage back.
   void RemoveAll(
       ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 

@@ -19,11 +19,14 @@ class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
   // Appends; returns the new size.
   int Append(int iValue);
   int Size() const { return static_cast<int>(m_Items.size()); }
+  // Elements the storage holds without growing.
+  int Capacity() const { return static_cast<int>(m_Items.capacity()); }
   int& operator[](int iPos);
   int operator[](int iPos) const;
   // Position of the first element equal to iValue at or after iFrom, or 0.
   int Locate(int iValue, int iFrom = 1) const;
   void RemovePosition(int iPos);
+  // Empties the list; ReleaseAllocatedMemory also gives the storage back.
   void RemoveAll(
       ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 
@@ -44,10 +47,13 @@ class ZYN_PLATFORM_API ZYNRawCollPV : public ZYNCollecRoot {
 
   int Append(void* ipValue);
   int Size() const { return static_cast<int>(m_Items.size()); }
+  // Elements the storage holds without growing.
+  int Capacity() const { return static_cast<int>(m_Items.capacity()); }
   void*& operator[](int iPos);
   void* operator[](int iPos) const;
   int Locate(void* ipValue, int iFrom = 1) const;
   void RemovePosition(int iPos);
+  // Empties the list; ReleaseAllocatedMemory also gives the storage back.
   void RemoveAll(
       ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 

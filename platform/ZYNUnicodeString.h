@@ -25,6 +25,7 @@ class ZYN_PLATFORM_API ZYNUnicodeString {
   bool IsEmpty() const { return m_Text.empty(); }
   // 1 when the texts are equal, 0 when they differ.
   int Compare(const ZYNUnicodeString& iOther) const;
+  // True for equal texts; a null pointer equals no text.
   bool operator==(const char* iText) const;
   std::string_view View() const { return m_Text; }
 
