@@ -1,0 +1,79 @@
+#include "ZYNTestDictionary.h"
+
+#include <map>
+#include <utility>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscVariablesManager.h"
+
+namespace zyntest {
+namespace {
+
+std::map<std::string, int>& CreationCounts() {
+  static std::map<std::string, int> counts;
+  return counts;
+}
+
+}  // namespace
+
+ZYNTestDictionary::ZYNTestDictionary(TestDictionarySpec iSpec)
+    : m_Spec(std::move(iSpec)) {}
+
+HRESULT ZYNTestDictionary::GetVariablesInfo(ZYNRawCollPV& oVariableInfos) {
+  for (const auto& variable : m_Spec.variables) {
+    if (!variable) {
+      oVariableInfos.Append(nullptr);
+      continue;
+    }
+    const char* pGlobal =
+        variable->globals.empty() ? nullptr : variable->globals[0].c_str();
+    auto* pInfo = new struct_EscVariableInfo(
+        ZYNString(variable->name.c_str()),
+        ZYNString(variable->annotation.c_str()), variable->level,
+        variable->subLevel, pGlobal, variable->recordInODT);
+    for (size_t i = 1; i < variable->globals.size(); ++i)
+      pInfo->_GlobalVariables.Append(ZYNString(variable->globals[i].c_str()));
+    oVariableInfos.Append(pInfo);
+  }
+  return S_OK;
+}
+
+ZYNListValZYNString ZYNTestDictionary::GetForbiddenVariablesForRecord() {
+  ZYNListValZYNString names;
+  for (const auto& name : m_Spec.forbiddenForRecord)
+    names.Append(ZYNString(name.c_str()));
+  return names;
+}
+
+int ZYNTestDictionary::GetDeactivationLimit() {
+  return m_Spec.deactivationLimit;
+}
+
+void RegisterTestDictionary(const std::string& iName,
+                            TestDictionarySpec iSpec) {
+  CreationCounts().emplace(iName, 0);
+  ZYNRegisterComponentFactory(iName.c_str(),
+                              [iName, spec = std::move(iSpec)](
+                                  const GUID& iIID, void** oppv) -> HRESULT {
+                                if (!oppv) return E_POINTER;
+                                *oppv = nullptr;
+                                ++CreationCounts()[iName];
+                                if (spec.failCreation) return E_FAIL;
+                                auto* pDico = new ZYNTestDictionary(spec);
+                                const HRESULT hr =
+                                    pDico->QueryInterface(iIID, oppv);
+                                pDico->Release();
+                                return hr;
+                              });
+}
+
+void UnregisterTestDictionary(const std::string& iName) {
+  ZYNUnregisterComponentFactory(iName.c_str());
+}
+
+int TestDictionaryCreationCount(const std::string& iName) {
+  auto it = CreationCounts().find(iName);
+  return it == CreationCounts().end() ? 0 : it->second;
+}
+
+}  // namespace zyntest

@@ -1,0 +1,196 @@
+// Activation variables in this process: the info record's value semantics,
+// the test dictionary component, and the caches and their indexes under a
+// long run of decisions and resets.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNEscVariablesTestAccess.h"
+#include "ZYNLiveObjects.h"
+#include "ZYNTestDictionary.h"
+
+namespace {
+
+TEST(VariableInfo, ConstructorsFillEveryField) {
+  const struct_EscVariableInfo full("V", "note", 3, 2, "G", 1);
+  EXPECT_EQ(full._Name, ZYNString("V"));
+  EXPECT_EQ(full._Annotation, ZYNString("note"));
+  EXPECT_EQ(full._iLevel, 3);
+  EXPECT_EQ(full._iSubLevel, 2);
+  ASSERT_EQ(full._GlobalVariables.Size(), 1);
+  EXPECT_EQ(full._GlobalVariables[1], ZYNString("G"));
+  EXPECT_EQ(full._RecordInODT, 1);
+
+  const struct_EscVariableInfo shortForm("W", "", 4, nullptr, 0);
+  EXPECT_EQ(shortForm._iSubLevel, -1);
+  EXPECT_EQ(shortForm._GlobalVariables.Size(), 0);
+  EXPECT_EQ(shortForm._RecordInODT, 0);
+}
+
+TEST(VariableInfo, CopyAndMove) {
+  struct_EscVariableInfo source("V", "note", 3, 2, "G", 1);
+  struct_EscVariableInfo copy(source);
+  EXPECT_EQ(copy._Name, source._Name);
+  EXPECT_EQ(copy._GlobalVariables, source._GlobalVariables);
+
+  struct_EscVariableInfo moved(std::move(source));
+  EXPECT_EQ(moved._Name, ZYNString("V"));
+  EXPECT_EQ(moved._Annotation, ZYNString("note"));
+  EXPECT_EQ(moved._iSubLevel, 2);
+  // The list is copied, not moved.
+  EXPECT_EQ(source._GlobalVariables.Size(),
+            1);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(moved._GlobalVariables.Size(), 1);
+
+  struct_EscVariableInfo target("T", "", 1, nullptr, 0);
+  target = copy;
+  EXPECT_EQ(target._Name, ZYNString("V"));
+  EXPECT_EQ(target._iLevel, 3);
+  EXPECT_EQ(target._GlobalVariables.Size(), 1);
+
+  struct_EscVariableInfo other("O", "o", 7, 5, "H", 0);
+  target = std::move(other);
+  EXPECT_EQ(target._Name, ZYNString("O"));
+  EXPECT_EQ(target._iLevel, 7);
+  EXPECT_EQ(target._GlobalVariables[1], ZYNString("H"));
+  EXPECT_EQ(other._GlobalVariables.Size(),
+            1);  // NOLINT(bugprone-use-after-move)
+
+  struct_EscVariableInfo& self = target;
+  target = std::move(self);
+  EXPECT_EQ(target._Name, ZYNString("O"));
+}
+
+class TestDictionaryComponent : public zyntest::LiveObjectTest {};
+
+TEST_F(TestDictionaryComponent, HandsOverRecordsAndCountsCreations) {
+  zyntest::TestDictionarySpec spec;
+  zyntest::TestVariable variable;
+  variable.name = "A";
+  variable.level = 2;
+  variable.globals = {"G1", "G2"};
+  spec.variables = {variable, std::nullopt};
+  spec.forbiddenForRecord = {"F"};
+  spec.deactivationLimit = 4;
+  zyntest::RegisterTestDictionary("InProcComponent", spec);
+  {
+    void* pRaw = nullptr;
+    ASSERT_GE(ZYNInstantiateComponent("InProcComponent",
+                                      IID_ZYNIEscVariablesDictionary, &pRaw),
+              0);
+    ZYNIEscVariablesDictionary_var hDico(
+        static_cast<ZYNIEscVariablesDictionary*>(pRaw));
+    static_cast<ZYNIEscVariablesDictionary*>(pRaw)->Release();
+    ZYNRawCollPV infos(0);
+    hDico->GetVariablesInfo(infos);
+    ASSERT_EQ(infos.Size(), 2);
+    auto* pInfo = static_cast<struct_EscVariableInfo*>(infos[1]);
+    ASSERT_NE(pInfo, nullptr);
+    EXPECT_EQ(pInfo->_GlobalVariables.Size(), 2);
+    EXPECT_EQ(pInfo->_GlobalVariables[2], ZYNString("G2"));
+    EXPECT_EQ(infos[2], nullptr);
+    delete pInfo;
+    EXPECT_EQ(hDico->GetDeactivationLimit(), 4);
+    EXPECT_EQ(hDico->GetForbiddenVariablesForRecord().Size(), 1);
+  }
+  EXPECT_EQ(zyntest::TestDictionaryCreationCount("InProcComponent"), 1);
+  zyntest::UnregisterTestDictionary("InProcComponent");
+}
+
+// A long run of decisions and resets over a large dictionary, checked
+// against a plain model: every cached answer stays the one first given, and
+// every index agrees with its list.
+class VariablesCaches : public zyntest::LiveObjectTest {};
+
+TEST_F(VariablesCaches, IndexesFollowDecisionsAndResets) {
+  if (ZYNEscVariablesTestAccess::InODT() ||
+      ZYNEscVariablesTestAccess::RecordCapture())
+    GTEST_SKIP() << "needs a run outside the harness";
+  const int iLevel = ZYNEscVariablesTestAccess::MovraLevel();
+  constexpr int kCount = 120;
+  zyntest::TestDictionarySpec spec;
+  for (int i = 0; i < kCount; ++i) {
+    zyntest::TestVariable variable;
+    variable.name = "INPROC_V" + std::to_string(i);
+    // Even ones are active by level, odd ones are not.
+    variable.level = i % 2 == 0 ? iLevel : iLevel + 1;
+    spec.variables.push_back(variable);
+  }
+  const char* kDico = "InProcCaches";
+  zyntest::RegisterTestDictionary(kDico, spec);
+
+  std::mt19937 random(12345);
+  std::map<std::string, int> decided;  // the model of the cache
+  for (int step = 0; step < 1500; ++step) {
+    const int i = static_cast<int>(random() % kCount);
+    const std::string name = "INPROC_V" + std::to_string(i);
+    const unsigned action = random() % 10;
+    if (action < 6) {
+      // Flip the own variable: a cached answer must not follow it.
+      if (random() % 2)
+        ::setenv(name.c_str(), "1", 1);
+      else
+        ::unsetenv(name.c_str());
+      const int status = ZYNEscVariablesManager::IsActive(kDico, name.c_str());
+      auto it = decided.find(name);
+      if (it != decided.end()) {
+        ASSERT_EQ(status, it->second) << name << " at step " << step;
+      } else {
+        const bool bExpected = i % 2 == 0 || ::getenv(name.c_str()) != nullptr;
+        ASSERT_EQ(status, bExpected ? 1 : 0) << name << " at step " << step;
+        decided[name] = status;
+      }
+    } else if (action < 9) {
+      const HRESULT hr =
+          ZYNEscVariablesManager::ResetVariable(kDico, name.c_str());
+      ASSERT_EQ(hr, decided.erase(name) ? S_OK : S_FALSE) << step;
+    } else {
+      const HRESULT hr = ZYNEscVariablesManager::ResetAllVariables(kDico);
+      ASSERT_EQ(hr, decided.empty() ? S_FALSE : S_OK) << step;
+      decided.clear();
+    }
+    struct_EscVariableDico* pDico = ZYNEscVariablesTestAccess::Dico(kDico);
+    ASSERT_NE(pDico, nullptr);
+    ASSERT_EQ(pDico->_CachedNames.Size(), static_cast<int>(decided.size()));
+    ASSERT_TRUE(ZYNEscVariablesTestAccess::IndexesAgree(*pDico)) << step;
+  }
+  for (int i = 0; i < kCount; ++i)
+    ::unsetenv(("INPROC_V" + std::to_string(i)).c_str());
+  EXPECT_TRUE(ZYNEscVariablesTestAccess::DataIndexesAgree());
+  EXPECT_EQ(zyntest::TestDictionaryCreationCount(kDico), 1);
+  zyntest::UnregisterTestDictionary(kDico);
+}
+
+TEST_F(VariablesCaches, GlobalEvaluatedOnceAndNullRecordIgnored) {
+  struct_EscVariableDico* pNull = nullptr;
+  EXPECT_EQ(
+      ZYNEscVariablesTestAccess::IsGlobalActive(pNull, "INPROC_G", "None"), 0);
+
+  zyntest::TestDictionarySpec spec;
+  zyntest::TestVariable variable;
+  variable.name = "INPROC_X";
+  spec.variables = {variable};
+  zyntest::RegisterTestDictionary("InProcGlobals", spec);
+  struct_EscVariableDico* pDico =
+      ZYNEscVariablesTestAccess::Dico("InProcGlobals");
+  ASSERT_NE(pDico, nullptr);
+  ::setenv("INPROC_G", "", 1);
+  EXPECT_EQ(ZYNEscVariablesTestAccess::IsGlobalActive(pDico, "INPROC_G",
+                                                      "InProcGlobals"),
+            1);
+  ::unsetenv("INPROC_G");
+  EXPECT_EQ(ZYNEscVariablesTestAccess::IsGlobalActive(pDico, "INPROC_G",
+                                                      "InProcGlobals"),
+            1);
+  EXPECT_EQ(pDico->_GlobalNames.Size(), 1);
+  EXPECT_TRUE(ZYNEscVariablesTestAccess::IndexesAgree(*pDico));
+  zyntest::UnregisterTestDictionary("InProcGlobals");
+}
+
+}  // namespace

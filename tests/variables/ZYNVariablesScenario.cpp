@@ -1,0 +1,296 @@
+// Scenario program of the activation-variables suite. It registers the test
+// dictionaries and a dump component, runs the commands given as arguments
+// and prints each result on standard output, after whatever the library
+// printed. The platform's report functions are replaced here so that their
+// exact arguments appear on standard output, in order with the library's
+// own texts.
+//
+// Commands (each followed by its arguments):
+//   active D V | reset D V | resetall D | afrvalue D V | afrname V
+//   record V DEFAULT | recordnull DEFAULT | setenv N VALUE | unsetenv N
+//   levels | dico D | caches D | count D | launchdump | dumponexit
+//   dumpinfo | pending D
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ZYNBaseUnknown.h"
+#include "ZYNComponentRegistry.h"
+#include "ZYNESCTraceServices.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNEscVariablesTestAccess.h"
+#include "ZYNProcess.h"
+#include "ZYNTestDictionary.h"
+
+namespace {
+const char* OrNull(const char* iText) { return iText ? iText : "(null)"; }
+}  // namespace
+
+void ZYNESCTraceServices::DumpUnexpectedError(const char* iModule,
+                                              const char* iCondition,
+                                              const int& iLine,
+                                              const char* iFunction,
+                                              const char* iFile) {
+  std::printf("<unexpected \"%s\" \"%s\" %d \"%s\" \"%s\">\n", OrNull(iModule),
+              OrNull(iCondition), iLine, OrNull(iFunction), OrNull(iFile));
+}
+
+void ZYNFatalErrorSimple(const char* iText, const char* iFile, int iLine) {
+  std::printf("<fatal \"%s\" \"%s\" %d>\n", OrNull(iText), OrNull(iFile),
+              iLine);
+  std::fflush(stdout);
+  ::_exit(ZYN_FATAL_EXIT_STATUS);
+}
+
+void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
+  std::printf("<check \"%s\" \"%s\" %d>\n", OrNull(iText), OrNull(iFile),
+              iLine);
+}
+
+namespace {
+
+using zyntest::TestDictionarySpec;
+using zyntest::TestVariable;
+
+TestVariable Var(const char* iName, int iLevel, int iSubLevel = -1,
+                 std::vector<std::string> iGlobals = {},
+                 unsigned char iRecord = 0) {
+  TestVariable variable;
+  variable.name = iName;
+  variable.level = iLevel;
+  variable.subLevel = iSubLevel;
+  variable.globals = std::move(iGlobals);
+  variable.recordInODT = iRecord;
+  return variable;
+}
+
+void RegisterDictionaries() {
+  TestDictionarySpec main;
+  main.variables = {Var("LOW", 1),
+                    Var("EQ", 3),
+                    Var("EQSUB", 3, 2),
+                    Var("HIGH", 4),
+                    Var("ZERO", 0),
+                    Var("NEG", -1),
+                    Var("GLOB", 0, -1, {"G1", "G2"}),
+                    Var("GLOBLVL", 4, -1, {"GL"}),
+                    Var("REC", 0, -1, {}, 1),
+                    Var("R0", 1, -1, {}, 1),
+                    Var("R2", 0, -1, {}, 1),
+                    Var("R256", 0, -1, {}, 1),
+                    Var("L1", 1),
+                    Var("L2", 1),
+                    Var("L3", 1),
+                    std::nullopt};
+  main.forbiddenForRecord = {"FORBID_A", "FORBID_B"};
+  main.deactivationLimit = 2;
+  zyntest::RegisterTestDictionary("D", main);
+
+  TestDictionarySpec dup;
+  dup.variables = {Var("A", 0), Var("B", 1), Var("A", 1), Var("D", 0),
+                   Var("B", 0)};
+  zyntest::RegisterTestDictionary("DDup", dup);
+
+  TestDictionarySpec nulls;
+  nulls.variables = {std::nullopt, std::nullopt, Var("X", 1)};
+  zyntest::RegisterTestDictionary("DNulls", nulls);
+
+  TestDictionarySpec few;
+  few.variables = {Var("X", 1)};
+  zyntest::RegisterTestDictionary("DFew", few);
+
+  TestDictionarySpec noLimit;
+  noLimit.variables = {Var("Y1", 1), Var("Y2", 1)};
+  noLimit.deactivationLimit = 0;
+  zyntest::RegisterTestDictionary("DNoLimit", noLimit);
+
+  TestDictionarySpec dump;
+  dump.variables = {Var("A", 1), Var("B", 4), Var("C", 0, -1, {"GC"})};
+  zyntest::RegisterTestDictionary("DDump", dump);
+
+  TestDictionarySpec failing;
+  failing.failCreation = true;
+  zyntest::RegisterTestDictionary("DFail", failing);
+}
+
+std::string Join(const ZYNListValZYNString& iNames) {
+  std::string text;
+  for (int i = 1; i <= iNames.Size(); ++i)
+    text += (i > 1 ? "," : "") + std::string(iNames[i].ConvertToChar());
+  return text;
+}
+
+std::string Join(const ZYNRawCollint& iValues) {
+  std::string text;
+  for (int i = 1; i <= iValues.Size(); ++i)
+    text += (i > 1 ? "," : "") + std::to_string(iValues[i]);
+  return text;
+}
+
+std::string DumpText(ZYNEscVariablesData& ioData) {
+  ZYNListValZYNString names, globals;
+  ZYNRawCollint status(0), globalStatus(0);
+  names.Append("untouched");
+  status.Append(-7);
+  ioData.GetDumpInfo(names, status, globals, globalStatus);
+  return "names=" + Join(names) + " status=" + Join(status) +
+         " globals=" + Join(globals) + " gstatus=" + Join(globalStatus);
+}
+
+// The dump component: reports what GetDumpInfo gives while it is created.
+void RegisterDumpComponent() {
+  ZYNRegisterComponentFactory(
+      "ZYNEscVariableODTDump", [](const GUID& iIID, void** oppv) -> HRESULT {
+        std::printf("[dump created] %s\n",
+                    DumpText(ZYNEscVariablesManager::GetData()).c_str());
+        auto* pObject = new ZYNBaseUnknown;
+        const HRESULT hr = pObject->QueryInterface(iIID, oppv);
+        pObject->Release();
+        return hr;
+      });
+}
+
+const char* CodeText(HRESULT iCode) {
+  switch (iCode) {
+    case S_OK:
+      return "S_OK";
+    case S_FALSE:
+      return "S_FALSE";
+    case E_INVALIDARG:
+      return "E_INVALIDARG";
+    case E_FAIL:
+      return "E_FAIL";
+    default:
+      return "other";
+  }
+}
+
+std::string CachesText(struct_EscVariableDico& iDico) {
+  std::string text = "cached=";
+  for (int i = 1; i <= iDico._CachedNames.Size(); ++i)
+    text += (i > 1 ? "," : "") +
+            std::string(iDico._CachedNames[i].ConvertToChar()) + ":" +
+            std::to_string(iDico._CachedStatus[i]);
+  text += " globals=";
+  for (int i = 1; i <= iDico._GlobalNames.Size(); ++i)
+    text += (i > 1 ? "," : "") +
+            std::string(iDico._GlobalNames[i].ConvertToChar()) + ":" +
+            std::to_string(iDico._GlobalStatus[i]);
+  text += ZYNEscVariablesTestAccess::IndexesAgree(iDico) ? " index=ok"
+                                                         : " index=WRONG";
+  return text;
+}
+
+// Runs the commands; returns false on a malformed command line.
+bool Run(const std::vector<std::string>& iArgs) {
+  using Access = ZYNEscVariablesTestAccess;
+  size_t i = 0;
+  auto next = [&](std::string& oValue) {
+    if (i >= iArgs.size()) return false;
+    oValue = iArgs[i++];
+    return true;
+  };
+  std::string command, a, b;
+  while (next(command)) {
+    if (command == "active") {
+      if (!next(a) || !next(b)) return false;
+      const int status = ZYNEscVariablesManager::IsActive(a.c_str(), b.c_str());
+      std::printf("[active %s %s] %d\n", a.c_str(), b.c_str(), status);
+    } else if (command == "reset") {
+      if (!next(a) || !next(b)) return false;
+      const HRESULT hr =
+          ZYNEscVariablesManager::ResetVariable(a.c_str(), b.c_str());
+      std::printf("[reset %s %s] %s\n", a.c_str(), b.c_str(), CodeText(hr));
+    } else if (command == "resetall") {
+      if (!next(a)) return false;
+      const HRESULT hr = ZYNEscVariablesManager::ResetAllVariables(a.c_str());
+      std::printf("[resetall %s] %s\n", a.c_str(), CodeText(hr));
+    } else if (command == "afrvalue") {
+      if (!next(a) || !next(b)) return false;
+      const ZYNUnicodeString value =
+          ZYNEscVariablesManager::GetAfrValueFromVarName(a.c_str(), b.c_str());
+      std::printf("[afrvalue %s %s] %s\n", a.c_str(), b.c_str(),
+                  value.ConvertToChar());
+    } else if (command == "afrname") {
+      if (!next(a)) return false;
+      const ZYNUnicodeString value =
+          ZYNEscVariablesManager::GetAfrVarNameFromVarName(a.c_str());
+      std::printf("[afrname %s] %s\n", a.c_str(), value.ConvertToChar());
+    } else if (command == "record" || command == "recordnull") {
+      const bool bNull = command == "recordnull";
+      if (!bNull && !next(a)) return false;
+      if (!next(b)) return false;
+      const int iDefault = std::atoi(b.c_str());
+      const int value = ZYNEscVariablesManager::GetRecordODTVersion(
+          bNull ? nullptr : a.c_str(), iDefault);
+      std::printf("[record %s] %d\n", bNull ? "(null)" : a.c_str(), value);
+    } else if (command == "setenv") {
+      if (!next(a) || !next(b)) return false;
+      ::setenv(a.c_str(), b.c_str(), 1);
+    } else if (command == "unsetenv") {
+      if (!next(a)) return false;
+      ::unsetenv(a.c_str());
+    } else if (command == "levels") {
+      std::printf("[levels] level=%d sub=%d odt=%d capture=%d\n",
+                  Access::MovraLevel(), Access::SubLevel(), Access::InODT(),
+                  Access::RecordCapture());
+    } else if (command == "dico") {
+      if (!next(a)) return false;
+      struct_EscVariableDico* pDico = Access::Dico(a.c_str());
+      if (!pDico) {
+        std::printf("[dico %s] null\n", a.c_str());
+      } else {
+        std::printf("[dico %s] names=%s limit=%d onlyga=%d\n", a.c_str(),
+                    Join(pDico->_VariableNames).c_str(),
+                    pDico->_iDeactivationLimit, pDico->_OnlyGA);
+      }
+    } else if (command == "caches") {
+      if (!next(a)) return false;
+      struct_EscVariableDico* pDico = Access::Dico(a.c_str());
+      std::printf("[caches %s] %s\n", a.c_str(),
+                  pDico ? CachesText(*pDico).c_str() : "null");
+    } else if (command == "count") {
+      if (!next(a)) return false;
+      std::printf("[count %s] %d\n", a.c_str(),
+                  zyntest::TestDictionaryCreationCount(a));
+    } else if (command == "launchdump") {
+      ZYNEscVariablesManager::GetData().LaunchDump();
+      std::printf("[launchdump]\n");
+    } else if (command == "dumponexit") {
+      const int iResult = Access::LaunchDumpOnExit();
+      std::printf("[dumponexit] %d\n", iResult);
+    } else if (command == "dumpinfo") {
+      std::printf("[dumpinfo] %s\n",
+                  DumpText(ZYNEscVariablesManager::GetData()).c_str());
+    } else if (command == "pending") {
+      if (!next(a)) return false;
+      Access::SetPendingDump(a.c_str());
+      std::printf("[pending %s]\n", a.c_str());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterDictionaries();
+  RegisterDumpComponent();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!Run(args)) {
+    std::fprintf(stderr, "zyn_variables_scenario: bad command line\n");
+    return 2;
+  }
+  std::fflush(stdout);
+  if (ZYNGetLiveObjectCount() != 0) {
+    std::fprintf(stderr, "zyn_variables_scenario: %ld objects alive\n",
+                 ZYNGetLiveObjectCount());
+    return 4;
+  }
+  return 0;
+}
