@@ -281,4 +281,23 @@ TEST_F(ZYNEscToolTest, TheLibrarysFatalStopEndsTheProgram) {
             "replay");
 }
 
+TEST(ZYNEscDemo, TheShippedDemoShowsEveryKindOfDecision) {
+  // As scripts/run.sh runs it.
+  zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
+  env["ZYN_DICTIONARY_PATH"] = ZYN_EXAMPLES_DIR "/dictionaries";
+  env["DEMO_ALL_FEATURES"] = "1";
+  env["DemoRetired_Deactivated"] = "1";
+  std::ifstream in(ZYN_EXAMPLES_DIR "/demo.zynesc");
+  std::ostringstream script;
+  script << in.rdbuf();
+  ProcessResult result = zyntest::RunProcess({ZYNESC, "-"}, env, script.str());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "=> DemoShipped 1\n=> DemoNextRelease 1\n=> DemoPreview 0\n"
+            "=> DemoRetired 0\n=> DemoRecorded 1\n=> DemoOptIn 0\n"
+            "=> TRUE\n=> $DemoNextRelease\n=> S_OK\n=> S_OK\n=> S_FALSE\n"
+            "=> 1\n");
+}
+
 }  // namespace
