@@ -9,9 +9,10 @@
 namespace zyntest {
 namespace {
 
+// Immortal: dictionaries may still be created from static destructors.
 std::map<std::string, int>& CreationCounts() {
-  static std::map<std::string, int> counts;
-  return counts;
+  static auto* s_pCounts = new std::map<std::string, int>;
+  return *s_pCounts;
 }
 
 }  // namespace
