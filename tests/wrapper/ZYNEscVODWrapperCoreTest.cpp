@@ -110,7 +110,8 @@ TEST_F(VODWrapperCoreTest, CopiesAndAssignmentShareOneDescriptor) {
     ZYNEscVODWrapper other(*tree.m_srRoot);
     other = copy;
     EXPECT_EQ(srVOD->ReferenceCount(), 4u);
-    other = other;
+    const ZYNEscVODWrapper& self = other;
+    other = self;
     EXPECT_EQ(srVOD->ReferenceCount(), 4u);
     ZYNEscVODWrapper empty(static_cast<ZYNIOmbVirtualObject*>(nullptr));
     other = empty;

@@ -21,7 +21,8 @@ TEST_F(PLMContainersTest, SmartReferenceCountsItsOneReference) {
     ZYNOmxSR<ZYNIPLMComponent> srMoved(std::move(srCopy));
     EXPECT_FALSE(srCopy);
     EXPECT_EQ(srObject->ReferenceCount(), 3u);
-    srShared = srShared;  // self-assignment keeps the reference
+    const auto& self = srShared;
+    srShared = self;  // self-assignment keeps the reference
     EXPECT_EQ(srObject->ReferenceCount(), 3u);
   }
   EXPECT_EQ(srObject->ReferenceCount(), 1u);
