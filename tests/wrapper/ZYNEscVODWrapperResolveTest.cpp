@@ -155,3 +155,60 @@ TEST_F(VODWrapperResolveTest, RepresentationOccurrenceFailures) {
 
 }  // namespace
 }  // namespace zyntest
+
+namespace zyntest {
+namespace {
+
+// A deep structure of fan-out 8: resolving makes only the occurrences on
+// the way and their siblings, and keeps alive only the resolved chain.
+TEST_F(VODWrapperResolveTest, DeepStructureExpandsOnlyTheWayDown) {
+  const int kDepth = 64, kFanOut = 8;
+  ZYNPLMModel model;
+  std::vector<ZYNBaseUnknown*> refs;
+  for (int d = 0; d <= kDepth; ++d)
+    refs.push_back(model.AddReference(("R" + std::to_string(d)).c_str()));
+  for (int d = 0; d < kDepth; ++d)
+    for (int f = 0; f < kFanOut; ++f)
+      model.AddInstance(refs[d], refs[d + 1], std::to_string(f).c_str());
+  auto srRoot = Own(model.ExpandTree(refs[0]));
+  // Build the descriptor of the last child at every level.
+  auto srVOD = ZYNPLMMakeModelDescriptor();
+  {
+    ZYNOmxSR<ZYNIPLMNavOccurrence> srCurrent(srRoot);
+    for (int d = 0; d < kDepth; ++d) {
+      ZYNListPtrZYNIPLMNavOccurrence children(0);
+      srCurrent->ListChildren(children);
+      srCurrent = ZYNOmxSR<ZYNIPLMNavOccurrence>(
+          ZYNOmxFromItem<ZYNIPLMNavOccurrence>(children[kFanOut]));
+      _ZYNOmxReleaseListPtr(children);
+    }
+    ZYNEscVODWrapper leaf(*srCurrent);
+    PLMIOmbVirtualObjectDescriptor* pCopy = nullptr;
+    ASSERT_EQ(leaf.GetVOD(pCopy), S_OK);
+    srVOD = Own(pCopy);
+  }
+  long iBefore = ZYNGetLiveObjectCount();
+  ZYNEscVODWrapper wrapper(*srVOD);
+  ZYNIPLMNavOccurrence* pFound = nullptr;
+  ASSERT_EQ(wrapper.GetOcc(srRoot, pFound), S_OK);
+  auto srFound = Own(pFound);
+  EXPECT_EQ(ZYNGetLiveObjectCount() - iBefore, kDepth);
+  std::string expected;
+  for (int d = 0; d < kDepth; ++d) expected += d ? "/7" : "7";
+  EXPECT_EQ(OccPath(srFound), expected);
+
+  ZYNOmxSR<PLMIOmbVirtualObjectDescriptor> srTruncated;
+  ZYNOmxSR<ZYNIPLMNavOccurrence> srParent(srFound);
+  for (int d = 0; d < kDepth / 2; ++d) {
+    ZYNIPLMNavOccurrence* pFather = nullptr;
+    srParent->GetFather(pFather);
+    srParent = Own(pFather);
+  }
+  ASSERT_EQ(wrapper.GetTruncatedVOD(srParent, srTruncated), S_OK);
+  EXPECT_EQ(PathNames(*srTruncated).size(), expected.size() / 2);
+  ASSERT_EQ(wrapper.CompleteTopOfVOD(*srTruncated), S_OK);
+  EXPECT_EQ(PathNames(*srTruncated), expected);
+}
+
+}  // namespace
+}  // namespace zyntest
