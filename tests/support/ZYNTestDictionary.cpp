@@ -1,6 +1,7 @@
 #include "ZYNTestDictionary.h"
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 #include "ZYNComponentRegistry.h"
@@ -36,6 +37,8 @@ HRESULT ZYNTestDictionary::GetVariablesInfo(ZYNRawCollPV& oVariableInfos) {
       pInfo->_GlobalVariables.Append(ZYNString(variable->globals[i].c_str()));
     oVariableInfos.Append(pInfo);
   }
+  if (m_Spec.throwInGetVariablesInfo)
+    throw std::runtime_error("test dictionary: GetVariablesInfo failed");
   return S_OK;
 }
 

@@ -32,6 +32,9 @@ struct TestDictionarySpec {
   // The factory refuses to create the component (E_FAIL), still counting
   // the attempt.
   bool failCreation = false;
+  // GetVariablesInfo raises std::runtime_error after handing its records
+  // over, as a faulty dictionary would.
+  bool throwInGetVariablesInfo = false;
 };
 
 class ZYNTestDictionary : public ZYNComponent<ZYNIEscVariablesDictionary> {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -191,6 +192,24 @@ TEST_F(VariablesCaches, GlobalEvaluatedOnceAndNullRecordIgnored) {
   EXPECT_EQ(pDico->_GlobalNames.Size(), 1);
   EXPECT_TRUE(ZYNEscVariablesTestAccess::IndexesAgree(*pDico));
   zyntest::UnregisterTestDictionary("InProcGlobals");
+}
+
+// An error raised by a dictionary passes through to the caller; nothing is
+// registered, nothing leaks, the component is released.
+TEST_F(VariablesCaches, DictionaryErrorPassesThroughAndIsRetried) {
+  zyntest::TestDictionarySpec spec;
+  zyntest::TestVariable variable;
+  variable.name = "INPROC_T";
+  variable.level = 1;
+  spec.variables = {variable, std::nullopt};
+  spec.throwInGetVariablesInfo = true;
+  zyntest::RegisterTestDictionary("InProcThrowing", spec);
+  EXPECT_THROW(ZYNEscVariablesManager::IsActive("InProcThrowing", "INPROC_T"),
+               std::runtime_error);
+  EXPECT_THROW(ZYNEscVariablesManager::ResetAllVariables("InProcThrowing"),
+               std::runtime_error);
+  EXPECT_EQ(zyntest::TestDictionaryCreationCount("InProcThrowing"), 2);
+  zyntest::UnregisterTestDictionary("InProcThrowing");
 }
 
 }  // namespace

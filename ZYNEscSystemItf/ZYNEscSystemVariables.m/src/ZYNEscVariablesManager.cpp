@@ -107,6 +107,33 @@ const char* ReasonText(int iReason) {
   }
 }
 
+// Frees a dictionary record and its info records.
+void DeleteDico(struct_EscVariableDico* ipDico) {
+  if (!ipDico) return;
+  for (int iInfo = ipDico->_VariableInfos.Size(); iInfo >= 1; --iInfo)
+    delete static_cast<struct_EscVariableInfo*>(ipDico->_VariableInfos[iInfo]);
+  delete ipDico;
+}
+
+// Owns a dictionary record while it is filled and checked, so that an error
+// raised by the dictionary component loses nothing.
+class DicoUnderConstruction {
+ public:
+  explicit DicoUnderConstruction(struct_EscVariableDico* ipDico)
+      : m_pDico(ipDico) {}
+  ~DicoUnderConstruction() { DeleteDico(m_pDico); }
+  DicoUnderConstruction(const DicoUnderConstruction&) = delete;
+  DicoUnderConstruction& operator=(const DicoUnderConstruction&) = delete;
+  struct_EscVariableDico* Release() {
+    struct_EscVariableDico* pDico = m_pDico;
+    m_pDico = nullptr;
+    return pDico;
+  }
+
+ private:
+  struct_EscVariableDico* m_pDico;
+};
+
 const char* StatusText(unsigned char iStatus) {
   return iStatus ? "ACTIVATED" : "DEACTIVATED";
 }
@@ -222,11 +249,7 @@ int ZYNEscVariablesData::LaunchDumpOnExit(int) {
 ZYNEscVariablesData::~ZYNEscVariablesData() {
   LaunchDump();
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
-    auto* pDico = static_cast<struct_EscVariableDico*>(_Dicos[iDico]);
-    if (!pDico) continue;
-    for (int iInfo = pDico->_VariableInfos.Size(); iInfo >= 1; --iInfo)
-      delete static_cast<struct_EscVariableInfo*>(pDico->_VariableInfos[iInfo]);
-    delete pDico;
+    DeleteDico(static_cast<struct_EscVariableDico*>(_Dicos[iDico]));
   }
 }
 
@@ -277,6 +300,7 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
     ReportUnexpected("!pVarDico", 118, kGetVariableDico);
     return nullptr;
   }
+  DicoUnderConstruction ownership(pVarDico);
   pVarDico->_iDeactivationLimit = hDico->GetDeactivationLimit();
   hDico->GetVariablesInfo(pVarDico->_VariableInfos);
 
@@ -337,7 +361,7 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
     }
   }
 
-  data._Dicos.Append(pVarDico);
+  data._Dicos.Append(ownership.Release());
   const int iDicoPos = data._DicoNames.Append(isDicoName);
   data._DicoIndex.emplace(isDicoName, iDicoPos);
 
