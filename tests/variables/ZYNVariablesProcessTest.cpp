@@ -703,3 +703,42 @@ TEST_F(VariablesRecordReplay, RecordFlagIgnoredWithoutHarness) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end-of-run callback is registered only for the dictionary to dump,
+// and the library's exit table hands its registration back to the platform.
+TEST(VariablesExitCallback, RegisteredOnlyForTheDumpedDictionary) {
+  char pattern[] = "/tmp/zyn_variables_log_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string log = std::string(pattern) + "/calls.log";
+  auto readExitCalls = [&]() {
+    std::string text;
+    std::FILE* pFile = std::fopen(log.c_str(), "r");
+    if (!pFile) return text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pFile))
+      if (std::string(buffer).rfind("exit_callback::", 0) == 0) text += buffer;
+    std::fclose(pFile);
+    std::remove(log.c_str());
+    return text;
+  };
+
+  auto other = RunScenario(
+      {{"ESC_DUMP_VAR_REPORT_AT_END", "Other"}, {"ZYN_PLATFORM_CALL_LOG", log}},
+      {"active", "DDump", "A"});
+  EXPECT_EQ(other.out, Active("DDump", "A", 1));
+  EXPECT_EQ(readExitCalls(), "");
+
+  auto dumped = RunScenario(
+      {{"ESC_DUMP_VAR_REPORT_AT_END", "DDump"}, {"ZYN_PLATFORM_CALL_LOG", log}},
+      {"active", "DDump", "A", "active", "D", "LOW"});
+  EXPECT_EQ(dumped.out, Active("DDump", "A", 1) + Active("D", "LOW", 1) +
+                            "[dump created] names=A status=1 globals= "
+                            "gstatus=\n");
+  EXPECT_EQ(readExitCalls(),
+            "exit_callback::do_register\nexit_callback::call\n");
+  std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
