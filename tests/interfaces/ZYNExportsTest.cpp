@@ -95,6 +95,14 @@ const char* const kExportedNames[] = {
 };
 
 bool IsAllowed(const Symbol& iSymbol) {
+  const bool bWeak =
+      iSymbol.type == 'W' || iSymbol.type == 'V' || iSymbol.type == 'u';
+  // Vague-linkage type information of the platform's exported classes,
+  // emitted where the compiler needs it (the vptr check of UBSan does).
+  if (bWeak && iSymbol.name.rfind("typeinfo", 0) == 0 &&
+      (iSymbol.name.find(" for IUnknown") != std::string::npos ||
+       iSymbol.name.find(" for ZYNBaseUnknown") != std::string::npos))
+    return true;
   std::string name = iSymbol.name;
   for (const char* pPrefix :
        {"vtable for ", "typeinfo for ", "typeinfo name for "})
@@ -107,8 +115,6 @@ bool IsAllowed(const Symbol& iSymbol) {
   }
   // Weak instantiations of standard templates that the exported classes
   // hold (libstdc++ gives its namespace default visibility).
-  const bool bWeak =
-      iSymbol.type == 'W' || iSymbol.type == 'V' || iSymbol.type == 'u';
   if (bWeak && name.find("std::") != std::string::npos) return true;
   // Instrumentation of sanitizer builds.
   return name.rfind("__odr_asan", 0) == 0 || name.rfind("__asan", 0) == 0 ||

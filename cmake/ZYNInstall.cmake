@@ -1,0 +1,73 @@
+# Installation and the package other projects use: headers, both libraries
+# (versioned sonames), the program and the component modules when they are
+# built, a CMake package (find_package(ZYNEscSystemItf CONFIG)) and a
+# pkg-config file (zynescsystemitf).
+include(CMakePackageConfigHelpers)
+
+set(ZYN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZYNEscSystemItf
+    CACHE STRING "Folder, under the prefix, of the CMake package files")
+# Component modules that the platform loads by name (ZYN_COMPONENT_PATH).
+set(ZYN_INSTALL_COMPONENTDIR ${CMAKE_INSTALL_LIBDIR}/ZYNEscSystemItf/components)
+
+# Consumers compile the headers as C++20.
+target_compile_features(ZYNEscSystemItf INTERFACE cxx_std_20)
+target_compile_features(ZYNPlatform INTERFACE cxx_std_20)
+
+install(TARGETS ZYNPlatform ZYNEscSystemItf
+  EXPORT ZYNEscSystemItfTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          COMPONENT Runtime
+          NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYNEscSystemItf/interfaces/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZYNEscSystemItf
+  COMPONENT Development
+  FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZYNEscSystemItf/platform
+  COMPONENT Development
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "src" EXCLUDE)
+
+# tools/zynesc installs the program with the dictionary and dump modules it
+# links; only the module loaded by name is left to install here.
+if(TARGET ExampleCppDictionary)
+  set_target_properties(ExampleCppDictionary PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../..")
+  install(TARGETS ExampleCppDictionary
+    LIBRARY DESTINATION ${ZYN_INSTALL_COMPONENTDIR} COMPONENT Runtime)
+endif()
+
+install(EXPORT ZYNEscSystemItfTargets
+  NAMESPACE ZYNEscSystemItf::
+  DESTINATION ${ZYN_INSTALL_CMAKEDIR}
+  COMPONENT Development)
+
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNEscSystemItfConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfig.cmake
+  INSTALL_DESTINATION ${ZYN_INSTALL_CMAKEDIR})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfig.cmake
+  ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfigVersion.cmake
+  DESTINATION ${ZYN_INSTALL_CMAKEDIR}
+  COMPONENT Development)
+
+# pkg-config: paths relative to the prefix the file is installed under, so
+# that a relocated installation still works.
+file(RELATIVE_PATH _zyn_pc_to_prefix
+     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
+     ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" _zyn_pc_to_prefix "${_zyn_pc_to_prefix}")
+set(ZYN_PC_PREFIX "\${pcfiledir}/${_zyn_pc_to_prefix}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zynescsystemitf.pc.in
+               ${PROJECT_BINARY_DIR}/zynescsystemitf.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zynescsystemitf.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT Development)
