@@ -59,9 +59,10 @@ inline void SwapBits(Slot* ioA, Slot* ioB) {
   std::memcpy(static_cast<void*>(ioB), tmp, sizeof(Slot));
 }
 
-// Takes one reference: ioNullSlot must hold the null handle.
+// Takes one reference: ioNullSlot must hold the null handle, which has
+// nothing to give back, so the handle is copy-constructed over it.
 inline void CopyInto(Slot& ioNullSlot, const Slot& iHandle) {
-  ioNullSlot = iHandle;
+  ::new (static_cast<void*>(&ioNullSlot)) Slot(iHandle);
 }
 
 // Gives back the element's reference. The slot is nulled first, so that
@@ -163,17 +164,17 @@ inline bool Less(SlotCompare iCompare, Slot* ipA, Slot* ipB) {
 
 // One element lifted out of the array; whatever happens (a comparison may
 // raise an error), its bits go back into the slot the hole has reached, so
-// the array always holds each element exactly once.
+// the array always holds each element exactly once. The held bits are a
+// handle that owns nothing, like the slots of the sort check's copy.
 class Hole {
  public:
-  explicit Hole(Slot* ipAt) : m_pAt(ipAt) { CopyBits(&m_Held, ipAt, 1); }
-  ~Hole() {
-    CopyBits(m_pAt, &m_Held, 1);
-    ZeroBits(&m_Held, 1);
+  explicit Hole(Slot* ipAt) : m_pAt(ipAt) {
+    std::memcpy(m_Bits, static_cast<void*>(ipAt), sizeof(Slot));
   }
+  ~Hole() { std::memcpy(static_cast<void*>(m_pAt), m_Bits, sizeof(Slot)); }
   Hole(const Hole&) = delete;
   Hole& operator=(const Hole&) = delete;
-  Slot* Held() { return &m_Held; }
+  Slot* Held() { return reinterpret_cast<Slot*>(m_Bits); }
   // Moves the element at ipFrom into the hole; the hole moves to ipFrom.
   void Fill(Slot* ipFrom) {
     CopyBits(m_pAt, ipFrom, 1);
@@ -181,7 +182,7 @@ class Hole {
   }
 
  private:
-  Slot m_Held;
+  alignas(Slot) unsigned char m_Bits[sizeof(Slot)];
   Slot* m_pAt;
 };
 
