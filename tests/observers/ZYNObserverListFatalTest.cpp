@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "ZYNCollecSortCheck.h"
 #include "ZYNObserverListTestUtil.h"
 #include "ZYNProcess.h"
 
@@ -31,6 +33,21 @@ const char kAccess[] = "iPos > 0 && iPos <= _Size";
 const char kInsert[] = "iPos >= 1 && iPos <= _Size+1";
 const char kSwap[] =
     "iPos1 > 0 && iPos1 <= _Size && iPos2 > 0 && iPos2 <= _Size";
+
+// Caps the address space a little above what the process uses, then runs
+// iThen (in a death-test child).
+void LimitAddressSpaceThen(const std::function<void()>& iThen,
+                           rlim_t iHeadroom = 64u << 20) {
+  long iPages = 0;
+  if (FILE* pStat = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(pStat, "%ld", &iPages) != 1) iPages = 0;
+    std::fclose(pStat);
+  }
+  rlim_t iLimit = static_cast<rlim_t>(iPages) * 4096 + iHeadroom;
+  rlimit limit{iLimit, iLimit};
+  setrlimit(RLIMIT_AS, &limit);
+  iThen();
+}
 
 class ObserverListFatalTest : public LiveObjectTest {
  protected:
@@ -100,19 +117,7 @@ TEST_F(ObserverListFatalTest, FailedAllocationStops) {
 #ifdef ZYN_TEST_UNDER_SANITIZER
   GTEST_SKIP() << "an address-space limit breaks the sanitizer's own memory";
 #else
-  // In the child: cap the address space near what it uses, then ask for
-  // far more, through each way the list grows.
-  auto limitThen = [](const std::function<void()>& iGrow) {
-    long iPages = 0;
-    if (FILE* pStat = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(pStat, "%ld", &iPages) != 1) iPages = 0;
-      std::fclose(pStat);
-    }
-    rlim_t iLimit = static_cast<rlim_t>(iPages) * 4096 + (64u << 20);
-    rlimit limit{iLimit, iLimit};
-    setrlimit(RLIMIT_AS, &limit);
-    iGrow();
-  };
+  // In the child, through each way the list grows.
   const std::function<void()> grows[] = {
       [] { ObserverList(200000000); },
       [] {
@@ -130,10 +135,40 @@ TEST_F(ObserverListFatalTest, FailedAllocationStops) {
       },
   };
   for (const auto& grow : grows) {
-    EXPECT_EXIT(limitThen(grow),
+    EXPECT_EXIT(LimitAddressSpaceThen(grow),
                 ::testing::ExitedWithCode(ZYN_FATAL_EXIT_STATUS),
                 ::testing::Eq(FatalLine("pBlock != NULL")));
   }
+#endif
+}
+
+// With the sort check on and no memory for the copy, the list is still
+// sorted (by qsort) and the check hears of no agreement.
+TEST_F(ObserverListFatalTest, SortCheckWithoutMemoryStillSorts) {
+#ifdef ZYN_TEST_UNDER_SANITIZER
+  GTEST_SKIP() << "an address-space limit breaks the sanitizer's own memory";
+#else
+  auto sortUnderLimit = [this] {
+    const int n = 3000000;  // 24 MB of slots; the limit leaves 8 MB
+    ObserverList list(n);
+    for (int i = 0; i < n; ++i)
+      list.Append(i % 3 == 0 ? c : (i % 3 == 1 ? b : a));
+    nvt::internal::ZYNCollecSortCheckOverride(1);
+    nvt::internal::ZYNCollecSortCheckResetCounts();
+    LimitAddressSpaceThen([&] { list.QuickSort(CompareByKey); }, 8u << 20);
+    bool bSorted = true;
+    for (int i = 2; i <= n && bSorted; ++i)
+      bSorted = CompareByKey(&list[i - 1], &list[i]) <= 0;
+    nvt::internal::ZYNCollecSortCheckCounts counts =
+        nvt::internal::ZYNCollecSortCheckGetCounts();
+    std::_Exit(bSorted && counts._iDisagreed == 1 && counts._iAgreed == 0 &&
+                       RefsOf(a) == 1u + n / 3
+                   ? 0
+                   : 1);
+  };
+  EXPECT_EXIT(sortUnderLimit(), ::testing::ExitedWithCode(0),
+              ::testing::Eq("ZYNCollecSortCheck: qsort and the reference sort "
+                            "disagree\n"));
 #endif
 }
 
