@@ -34,6 +34,7 @@ const char kInsert[] = "iPos >= 1 && iPos <= _Size+1";
 const char kSwap[] =
     "iPos1 > 0 && iPos1 <= _Size && iPos2 > 0 && iPos2 <= _Size";
 
+#ifndef ZYN_TEST_UNDER_SANITIZER
 // Caps the address space a little above what the process uses, then runs
 // iThen (in a death-test child).
 void LimitAddressSpaceThen(const std::function<void()>& iThen,
@@ -48,6 +49,7 @@ void LimitAddressSpaceThen(const std::function<void()>& iThen,
   setrlimit(RLIMIT_AS, &limit);
   iThen();
 }
+#endif
 
 class ObserverListFatalTest : public LiveObjectTest {
  protected:
