@@ -1,0 +1,15 @@
+# The sources of the fuzz targets' bodies, shared by the fuzz executables
+# and the regression suite of tests/robustness.
+set(ZYN_FUZZ_TARGET_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNFuzzCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNFuzzJsonDictionary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNFuzzRecordFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNFuzzEscScript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNFuzzObserverList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/support/ZYNTestObservers.cpp)
+set(ZYN_FUZZ_TARGET_INCLUDES
+  ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
+# The fuzz targets: the name of each executable (fuzz_NAME, corpus
+# fuzz/corpus/NAME) and its body.
+set(ZYN_FUZZ_TARGETS json_dictionary:JsonDictionary record_file:RecordFile
+                     zynesc_script:EscScript observer_list:ObserverList)

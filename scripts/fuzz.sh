@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset fuzz: clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each one for a bounded time, starting
+# from its seed corpus in fuzz/corpus/NAME. Exits non-zero at the first
+# finding; the input that triggered it is left in build/fuzz/findings/.
+#
+#   scripts/fuzz.sh                 every target, 30 s each
+#   FUZZ_SECONDS=300 scripts/fuzz.sh record_file zynesc_script
+#
+# Inputs the fuzzer finds interesting go to a scratch corpus under
+# build/fuzz/, never into the repository. A finding, once fixed, belongs in
+# tests/robustness/regressions/NAME/ (and in the seed corpus).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FUZZ_SECONDS:-30}"
+build="${FUZZ_BUILD_DIR:-build/fuzz}"
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+  targets=(json_dictionary record_file zynesc_script observer_list)
+fi
+
+if [ "$build" = build/fuzz ]; then
+  cmake --preset fuzz >/dev/null
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYN_BUILD_TESTS=OFF \
+    -DZYN_BUILD_FUZZERS=ON '-DZYN_SANITIZE=address;undefined' >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+mkdir -p "$build/findings"
+for name in "${targets[@]}"; do
+  seeds="fuzz/corpus/$name"
+  if [ ! -d "$seeds" ]; then
+    echo "fuzz.sh: no target named $name" >&2
+    exit 2
+  fi
+  scratch="$build/corpus/$name"
+  mkdir -p "$scratch"
+  echo "== fuzz $name (${seconds}s)"
+  # -error_exitcode: a finding fails the run; -timeout: an input that runs
+  # for 10 s counts as a finding (a hang).
+  if ! "$build/bin/fuzz_$name" "$scratch" "$seeds" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=4096 -print_final_stats=1 \
+      -artifact_prefix="$build/findings/$name-" 2>"$build/fuzz_$name.log"; then
+    tail -n 60 "$build/fuzz_$name.log" >&2
+    echo "fuzz.sh: $name: finding; see $build/fuzz_$name.log and" \
+      "$build/findings/" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added)' \
+    "$build/fuzz_$name.log" || true
+done
+echo "== fuzz: no finding"
