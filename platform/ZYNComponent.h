@@ -50,7 +50,9 @@ class ZYNComponent : public Primary, public Others... {
   }
   // Each interface brings its own ZYNBaseUnknown; these resolve which
   // allocation and deallocation the component uses, as one matching pair.
-  static void* operator new(std::size_t iSize) { return ::operator new(iSize); }
+  static void* operator new(std::size_t iSize) {
+    return ZYNBaseUnknown::operator new(iSize);
+  }
   static void operator delete(void* ipObject) {
     ZYNBaseUnknown::operator delete(ipObject);
   }
