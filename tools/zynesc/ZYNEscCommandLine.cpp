@@ -71,6 +71,12 @@ std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
 std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     const std::vector<std::string>& iWords) {
   if (iWords.empty()) return ZYNEscUsageError{"no command"};
+  // The library takes names as zero-terminated texts: a NUL byte would cut
+  // the word short, and the command would name something else.
+  for (size_t i = 0; i < iWords.size(); ++i)
+    if (iWords[i].find('\0') != std::string::npos)
+      return ZYNEscUsageError{"word " + std::to_string(i + 1) + " " +
+                              Shown(iWords[i]) + " holds a NUL byte"};
   for (const CommandShape& shape : kCommands) {
     if (iWords[0] != shape._pName) continue;
     std::string usage = std::string("usage: ") + shape._pName +
