@@ -59,6 +59,9 @@ int EscScript(const std::uint8_t* ipData, std::size_t iSize) {
     }
     const ZYNEscCommand& accepted = std::get<ZYNEscCommand>(command);
     ZYN_FUZZ_CHECK(accepted._Args.size() + 1 == words.size());
+    // Every word reaches the library whole, as a zero-terminated text.
+    for (const std::string& word : words)
+      ZYN_FUZZ_CHECK(word.find('\0') == std::string::npos);
     ZYN_FUZZ_CHECK(std::equal(accepted._Args.begin(), accepted._Args.end(),
                               words.begin() + 1));
     expected.push_back(accepted);

@@ -1,0 +1,230 @@
+// Bad input of the kinds not covered by the suites of each area, given to
+// zynesc in fresh processes: record folders it cannot use, dictionary files
+// it cannot read, a setting naming a file it cannot write, words it cannot
+// hand on, names that are empty, long or look like print directives. Each
+// gets a clear error, and the rest of the run goes on unchanged.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZYNEscVariablesManager.h"
+#include "ZYNLiveObjects.h"
+#include "ZYNProcessRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyntest::ProcessResult;
+
+std::vector<std::string> Lines(const std::string& iText) {
+  std::vector<std::string> lines;
+  std::istringstream in(iText);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool StartsWith(const std::string& iText, const std::string& iPrefix) {
+  return iText.compare(0, iPrefix.size(), iPrefix) == 0;
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zyn_bad_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Dir = pattern;
+    fs::create_directory(m_Dir / "dicts");
+    Write("dicts/Good.json", R"({"variables": [{"name": "A", "level": 1}]})");
+    m_Env = zyntest::CleanHarnessEnv();
+    m_Env["ZYN_DICTIONARY_PATH"] = (m_Dir / "dicts").string();
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+
+  void Write(const std::string& iRelative, const std::string& iText) {
+    std::ofstream(m_Dir / iRelative, std::ios::binary) << iText;
+  }
+  std::string Path(const std::string& iRelative) const {
+    return (m_Dir / iRelative).string();
+  }
+  ProcessResult Script(const std::string& iScript,
+                       const zyntest::EnvChanges& iMore = {}) {
+    zyntest::EnvChanges env = m_Env;
+    for (const auto& [name, value] : iMore) env[name] = value;
+    return zyntest::RunProcess({ZYNESC, "-"}, env, iScript);
+  }
+
+  fs::path m_Dir;
+  zyntest::EnvChanges m_Env;
+};
+
+TEST_F(BadInput, ARecordFolderThatCannotBeWrittenFailsEachStoreAloud) {
+  fs::create_directories(m_Dir / "taken" / "capture.ver");
+  struct Case {
+    const char* _pLabel;
+    std::string _Folder;
+    std::string _Reason;
+  } cases[] = {
+      {"missing folder", Path("missing"), "No such file or directory"},
+      {"capture.ver is a folder", Path("taken"), "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    ProcessResult result =
+        Script("record-version A 5\nrecord-version B -1\nis-active Good A\n",
+               {{"ZYN_RECORD_MODE", "capture"}, {"ZYN_RECORD_DIR", c._Folder}});
+    // The values are used all the same, and nothing else changes.
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "=> 5\n=> -1\n=> 1\n");
+    // One line for the fresh record, one per store, each naming the cause.
+    std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 3u) << result.err;
+    EXPECT_TRUE(StartsWith(lines[0], "ZYNRecord: capture: cannot "))
+        << lines[0];
+    EXPECT_TRUE(StartsWith(lines[1], "ZYNRecord: cannot store A: "))
+        << lines[1];
+    EXPECT_TRUE(StartsWith(lines[2], "ZYNRecord: cannot store B: "))
+        << lines[2];
+    for (const std::string& line : lines)
+      EXPECT_NE(line.find(c._Folder), std::string::npos) << line;
+    for (const std::string& line : lines)
+      EXPECT_NE(line.find(c._Reason), std::string::npos) << line;
+  }
+  EXPECT_FALSE(fs::exists(m_Dir / "missing"));
+  EXPECT_TRUE(fs::is_directory(m_Dir / "taken" / "capture.ver"));
+  EXPECT_TRUE(fs::is_empty(m_Dir / "taken" / "capture.ver"));
+
+  // A replay from it stops at its first use of the record.
+  ProcessResult replay = Script(
+      "name X\nrecord-version A 0\n",
+      {{"ZYN_RECORD_MODE", "replay"}, {"ZYN_RECORD_DIR", Path("taken")}});
+  EXPECT_EQ(replay.exitStatus, 3);
+  EXPECT_EQ(replay.out, "=> $X\n");
+  EXPECT_TRUE(StartsWith(replay.err,
+                         "ZYN FATAL ERROR: ZYNRecord: cannot "
+                         "replay from " +
+                             Path("taken/capture.ver")))
+      << replay.err;
+}
+
+TEST_F(BadInput, ADictionaryFileThatCannotBeReadCreatesNothing) {
+  fs::create_directory(m_Dir / "dicts" / "Folder.json");
+  Write("dicts/Empty.json", "");
+  Write("dicts/Deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  Write("dicts/Latin1.json", "{\"variables\": [{\"name\": \"caf\xE9\"}]}");
+  Write("dicts/Nul.json",
+        std::string("{\"variables\": [{\"name\": \"A\0\"}]}", 31));
+  struct Case {
+    const char* _pName;
+    bool _bRefused;  // a line of the JSON reader says why
+  } cases[] = {{"Missing", false}, {"Folder", false}, {"Empty", true},
+               {"Deep", true},     {"Latin1", true},  {"Nul", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pName);
+    const std::string name = c._pName;
+    ProcessResult result = Script("list " + name + "\nis-active Good A\nlist " +
+                                  name + "\nreset-all " + name + "\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "=> none\n=> 1\n=> none\n=> E_FAIL\n");
+    // Tried again at each command; each refusal is one line naming the file.
+    const std::string cannot =
+        "zynesc: list: the dictionary \"" + name + "\" cannot be created";
+    std::vector<std::string> lines = Lines(result.err);
+    std::vector<std::string> reader;
+    int nCannot = 0;
+    for (const std::string& line : lines) {
+      if (line == cannot)
+        ++nCannot;
+      else if (StartsWith(line, "json dictionary "))
+        reader.push_back(line);
+    }
+    EXPECT_EQ(nCannot, 2) << result.err;
+    if (c._bRefused) {
+      ASSERT_EQ(reader.size(), 3u) << result.err;
+      EXPECT_TRUE(StartsWith(
+          reader[0],
+          "json dictionary " + Path("dicts/" + name + ".json") + ": "))
+          << reader[0];
+    } else {
+      EXPECT_TRUE(reader.empty()) << result.err;
+    }
+  }
+}
+
+TEST_F(BadInput, ACallLogThatCannotBeWrittenChangesNothing) {
+  ProcessResult result =
+      Script("is-active Good A\n",
+             {{"ZYN_PLATFORM_CALL_LOG", Path("missing/calls.log")}});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "=> 1\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(fs::exists(m_Dir / "missing"));
+}
+
+TEST_F(BadInput, AWordWithANulByteIsRefusedAndNothingRuns) {
+  ProcessResult result = Script(
+      std::string("record-version N 1\nname a\0b\n", 28),
+      {{"ZYN_RECORD_MODE", "capture"}, {"ZYN_RECORD_DIR", m_Dir.string()}});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "zynesc: standard input, line 2: word 2 \"a\\x00b\" holds a NUL "
+            "byte\n");
+  EXPECT_FALSE(fs::exists(m_Dir / "capture.ver"));
+}
+
+TEST_F(BadInput, NamesAreHandedOnAsTheyAre) {
+  const std::string longName(5000, 'v');
+  struct Case {
+    const char* _pLabel;
+    std::string _Script;
+    std::string _Out;
+    int _nErrLines;
+  } cases[] = {
+      {"empty names",
+       "is-active \"\" \"\"\nvalue Good \"\"\nname \"\"\nreset \"\" A\n"
+       "reset-all \"\"\nrecord-version \"\" 4\nlist \"\"\n",
+       "=> 0\nVariable  not found in dico Good=> FALSE\n=> $\n"
+       "=> E_INVALIDARG\n=> E_INVALIDARG\n=> 4\n=> none\n",
+       // !pDico, the missing variable, two failed loads, the list line
+       5},
+      {"print directives",
+       "name %s%n\nis-active Good %n%s\nrecord-version %n 7\n",
+       "=> $%s%n\nVariable %n%s not found in dico Good=> 0\n=> 7\n", 1},
+      {"a long name",
+       "name " + longName + "\nis-active Good " + longName + "\n",
+       "=> $" + longName + "\nVariable " + longName +
+           " not found in dico Good=> 0\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    ProcessResult result = Script(c._Script);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, c._Out);
+    EXPECT_EQ(Lines(result.err).size(), static_cast<size_t>(c._nErrLines))
+        << result.err;
+  }
+}
+
+// Null names, which only a module can give: the empty name.
+class NullNames : public zyntest::LiveObjectTest {};
+
+TEST_F(NullNames, CountAsTheEmptyName) {
+  EXPECT_EQ(ZYNEscVariablesManager::GetRecordODTVersion(nullptr, 4), 4);
+  EXPECT_EQ(ZYNEscVariablesManager::GetRecordODTVersion("", 5), 4);
+  EXPECT_EQ(ZYNEscVariablesManager::IsActive(nullptr, nullptr), 0);
+  EXPECT_EQ(ZYNEscVariablesManager::ResetVariable(nullptr, nullptr),
+            E_INVALIDARG);
+  EXPECT_EQ(ZYNEscVariablesManager::ResetAllVariables(nullptr), E_INVALIDARG);
+  EXPECT_STREQ(
+      ZYNEscVariablesManager::GetAfrVarNameFromVarName(nullptr).ConvertToChar(),
+      "$");
+}
+
+}  // namespace
