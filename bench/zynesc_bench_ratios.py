@@ -77,7 +77,8 @@ def main():
                  t("BM_IsActiveFirstDecision/100000")
                  / t("BM_IsActiveFirstDecision/10"), None))
 
-    cores = os.cpu_count()
+    # What nproc prints: the processors this process may run on.
+    cores = len(os.sched_getaffinity(0))
     print(f"\nRatios of one run (median CPU time), nproc = {cores}, "
           f"{context.get('num_cpus', '?')} CPUs at "
           f"{context.get('mhz_per_cpu', '?')} MHz:\n")
