@@ -20,6 +20,12 @@ for preset in default asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The default suites again, under valgrind memcheck, when valgrind is there.
+if [ -x scripts/memcheck.sh ] && command -v valgrind >/dev/null 2>&1; then
+  echo "== memcheck"
+  scripts/memcheck.sh
+fi
+
 if [ -x scripts/test-consumer.sh ]; then
   echo "== installed package"
   scripts/test-consumer.sh
