@@ -2,12 +2,16 @@
 // whole at every store so that a crash never leaves a partial file.
 #include "ZYNRecord.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -49,6 +53,11 @@ std::string Quoted(std::string_view iText) {
 
 bool ReadWholeFile(const std::string& iPath, std::string& oText,
                    std::string& oError) {
+  struct stat info {};
+  if (::stat(iPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    oError = "not a regular file";
+    return false;
+  }
   std::ifstream in(iPath, std::ios::binary);
   if (!in) {
     oError = std::string("cannot be read: ") + std::strerror(errno);
@@ -193,6 +202,36 @@ bool ZYNWriteFileWhole(const std::string& iPath, std::string_view iText,
   return true;
 }
 
+namespace {
+
+// Removes the temporary files that captures killed before their rename left
+// beside iPath (named iPath.tmp.PID), when their process is gone.
+void RemoveStaleTemporaries(const std::string& iPath) {
+  size_t slash = iPath.rfind('/');
+  std::string folder =
+      slash == std::string::npos ? "." : iPath.substr(0, slash + 1);
+  std::string prefix =
+      (slash == std::string::npos ? iPath : iPath.substr(slash + 1)) + ".tmp.";
+  DIR* pDir = opendir(folder.c_str());
+  if (!pDir) return;
+  while (dirent* pEntry = readdir(pDir)) {
+    std::string_view name(pEntry->d_name);
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view pidText = name.substr(prefix.size());
+    if (pidText.empty() ||
+        pidText.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    long pid = std::strtol(std::string(pidText).c_str(), nullptr, 10);
+    if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+      unlink(
+          (folder + (slash == std::string::npos ? "/" : "") + std::string(name))
+              .c_str());
+  }
+  closedir(pDir);
+}
+
+}  // namespace
+
 struct ZYNRecord::Store {
   RecordMode eMode = RecordMode::None;
   std::string path;
@@ -226,6 +265,7 @@ ZYNRecord* ZYNRecord::GetMain() {
     if (store.eMode == RecordMode::Capture) {
       // A capture starts a fresh record, so that a replay never sees the
       // values of an earlier run.
+      RemoveStaleTemporaries(store.path);
       std::string error;
       if (!ZYNWriteFileWhole(store.path, ZYNRecordFormat(store.levels), error))
         std::fprintf(stderr, "ZYNRecord: capture: %s\n", error.c_str());

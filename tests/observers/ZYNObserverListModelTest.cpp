@@ -175,7 +175,7 @@ void ObserverListModelTest::StepOn(Tracked& t, Tracked& other) {
       int iPos = 1 + Rand(size + 1);
       ZYNIEscObserver_var value = op == 5 && k ? model[k - 1] : PoolHandle();
       t.GrowByOne();
-      model.insert(model.begin() + iPos - 1, value);
+      model.insert(model.begin() + (iPos - 1), value);
       if (op == 5 && k)
         list.InsertAt(iPos, list[k]);
       else if (op == 6)
@@ -207,7 +207,7 @@ void ObserverListModelTest::StepOn(Tracked& t, Tracked& other) {
     }
     case 10:
       if (!k) break;
-      model.erase(model.begin() + k - 1);
+      model.erase(model.begin() + (k - 1));
       list.RemovePosition(k);
       break;
     case 11: {
@@ -281,7 +281,7 @@ void ObserverListModelTest::StepOn(Tracked& t, Tracked& other) {
       bool bFromList = k && Rand(2);
       ZYNIEscObserver_var h = bFromList ? model[k - 1] : PoolHandle();
       int p = ModelLocate(model, h, 1);
-      if (p) model.erase(model.begin() + p - 1);
+      if (p) model.erase(model.begin() + (p - 1));
       ASSERT_EQ(bFromList ? list.RemoveValue(list[k]) : list.RemoveValue(h), p);
       break;
     }
@@ -296,7 +296,7 @@ void ObserverListModelTest::StepOn(Tracked& t, Tracked& other) {
       for (const auto& e : other._Model) {
         int p = ModelLocate(model, e, 1);
         if (p) {
-          model.erase(model.begin() + p - 1);
+          model.erase(model.begin() + (p - 1));
           ++expected;
         }
       }

@@ -385,7 +385,7 @@ TEST_F(ObserverListAliasTest, InsertAtOfAnElementWithAndWithoutRoom) {
         list.InsertAt(iPos, list[k]);
         std::vector<int> expected;
         for (int i = 1; i <= n; ++i) expected.push_back(i);
-        expected.insert(expected.begin() + iPos - 1, k);
+        expected.insert(expected.begin() + (iPos - 1), k);
         EXPECT_EQ(KeysOf(list), expected);
         ExpectRefsMatchOccurrences(list);
         EXPECT_TRUE(TailIsNull(list));

@@ -86,6 +86,19 @@ TEST_F(ZYNRecordProcessTest, ACaptureStartsAFreshRecord) {
   EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nNew 1\n");
 }
 
+TEST_F(ZYNRecordProcessTest, ACaptureClearsTemporariesOfDeadCaptures) {
+  // 999999999 is above any process number the kernel gives out.
+  const fs::path dead = m_Dir / "capture.ver.tmp.999999999";
+  const fs::path alive =
+      m_Dir / ("capture.ver.tmp." + std::to_string(getpid()));
+  const fs::path other = m_Dir / "capture.ver.tmp.notapid";
+  for (const fs::path& path : {dead, alive, other}) std::ofstream(path) << "x";
+  EXPECT_EQ(Run("capture", {"mode"}).exitStatus, 0);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(alive));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(ZYNRecordProcessTest, EveryStoreReachesTheFileBeforeACrash) {
   ProcessResult crashed =
       Run("capture", {"set", "A", "1", "set", "B", "2", "abort"});

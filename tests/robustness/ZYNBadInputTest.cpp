@@ -110,6 +110,8 @@ TEST_F(BadInput, ARecordFolderThatCannotBeWrittenFailsEachStoreAloud) {
                          "replay from " +
                              Path("taken/capture.ver")))
       << replay.err;
+  EXPECT_NE(replay.err.find("not a regular file"), std::string::npos)
+      << replay.err;
 }
 
 TEST_F(BadInput, ADictionaryFileThatCannotBeReadCreatesNothing) {
