@@ -6,15 +6,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" >/dev/null
-if [ -x build/default/bin/zynesc ]; then
-  export ZYN_DICTIONARY_PATH="${ZYN_DICTIONARY_PATH:-$PWD/examples/dictionaries}"
-  if [ $# -gt 0 ]; then
-    exec build/default/bin/zynesc "$@"
-  fi
-  # The demo turns on one global variable and one deactivation, so that
-  # every kind of decision shows.
-  export DEMO_ALL_FEATURES="${DEMO_ALL_FEATURES-1}"
-  export DemoRetired_Deactivated="${DemoRetired_Deactivated-1}"
-  exec build/default/bin/zynesc - < examples/demo.zynesc
+export ZYN_DICTIONARY_PATH="${ZYN_DICTIONARY_PATH:-$PWD/examples/dictionaries}"
+if [ $# -gt 0 ]; then
+  exec build/default/bin/zynesc "$@"
 fi
-exec build/default/bin/zynesc_example
+# The demo turns on one global variable and one deactivation, so that
+# every kind of decision shows.
+export DEMO_ALL_FEATURES="${DEMO_ALL_FEATURES-1}"
+export DemoRetired_Deactivated="${DemoRetired_Deactivated-1}"
+exec build/default/bin/zynesc - < examples/demo.zynesc
