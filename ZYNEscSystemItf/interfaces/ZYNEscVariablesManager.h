@@ -2,7 +2,7 @@
 // the process-wide data that caches their decisions.
 #pragma once
 
-#include <unordered_map>
+#include <memory>
 
 #include "ZYNEscSystemItfExport.h"
 #include "ZYNListValZYNString.h"
@@ -42,8 +42,12 @@ struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
 struct struct_EscVariableDico;
 
 // Name -> 1-based position of its first occurrence in a name list kept
-// beside it, so that a lookup costs the same at every list size.
-typedef std::unordered_map<ZYNString, int> ZYNEscNameIndex;
+// beside it, so that a lookup costs the same at every list size (defined in
+// the variables unit).
+template <class Hash>
+class ZYNEscNameIndexOf;
+struct ZYNEscNameHash;
+typedef ZYNEscNameIndexOf<ZYNEscNameHash> ZYNEscNameIndex;
 
 class ZYNEscVariablesManager;
 
@@ -86,8 +90,12 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   ZYNListValZYNString _RecordVarNames;
   ZYNRawCollint _RecordVersions;
   // Indexes of _DicoNames and _RecordVarNames.
-  ZYNEscNameIndex _DicoIndex;
-  ZYNEscNameIndex _RecordVarIndex;
+  std::unique_ptr<ZYNEscNameIndex> _pDicoIndex;
+  std::unique_ptr<ZYNEscNameIndex> _pRecordVarIndex;
+  // The dictionary found last and its name, so that a run of calls on one
+  // dictionary skips its index (a loaded dictionary is never unloaded).
+  ZYNString _LastDicoName;
+  struct_EscVariableDico* _pLastDico;
 };
 
 // Static facade of the variables system.

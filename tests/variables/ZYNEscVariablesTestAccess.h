@@ -1,6 +1,7 @@
 // Test access to the private state of the activation variables.
 #pragma once
 
+#include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 
@@ -29,27 +30,36 @@ class ZYNEscVariablesTestAccess {
     return ZYNEscVariablesManager::_IsGlobalVariableActive(ipDico, isName,
                                                            isDicoName);
   }
-  // True when every index agrees with the first occurrence in its list.
+  // True when every index agrees with the first occurrence in its list (and
+  // holds the status found at that position, for the cache and globals).
   static bool IndexesAgree(const struct_EscVariableDico& iDico) {
-    return Agree(iDico._CachedNames, iDico._CachedIndex) &&
-           Agree(iDico._VariableNames, iDico._VariableIndex) &&
-           Agree(iDico._GlobalNames, iDico._GlobalIndex);
+    return Agree(iDico._CachedNames, iDico._CachedIndex,
+                 &iDico._CachedStatus) &&
+           Agree(iDico._VariableNames, iDico._VariableIndex, nullptr) &&
+           Agree(iDico._GlobalNames, iDico._GlobalIndex, &iDico._GlobalStatus);
   }
   static bool DataIndexesAgree() {
-    return Agree(Data()._DicoNames, Data()._DicoIndex) &&
-           Agree(Data()._RecordVarNames, Data()._RecordVarIndex);
+    return Agree(Data()._DicoNames, *Data()._pDicoIndex, nullptr) &&
+           Agree(Data()._RecordVarNames, *Data()._pRecordVarIndex, nullptr);
   }
+  // The dictionary a run of calls skips the index for, or null.
+  static struct_EscVariableDico* LastDico() { return Data()._pLastDico; }
+  static const ZYNString& LastDicoName() { return Data()._LastDicoName; }
 
- private:
-  static bool Agree(const ZYNListValZYNString& iNames,
-                    const ZYNEscNameIndex& iIndex) {
+  // Whether iIndex gives, for every name of iNames, the position of its
+  // first occurrence (and the low byte of ipValues there), and holds no
+  // other name.
+  template <class Index>
+  static bool Agree(const ZYNListValZYNString& iNames, const Index& iIndex,
+                    const ZYNRawCollint* ipValues) {
     int iDistinct = 0;
     for (int i = 1; i <= iNames.Size(); ++i) {
       const int iFirst = iNames.Locate(iNames[i], 1);
       if (iFirst == i) ++iDistinct;
-      auto it = iIndex.find(iNames[i]);
-      if (it == iIndex.end() || it->second != iFirst) return false;
+      unsigned char value = 0;
+      if (iIndex.Find(iNames[i].View(), value) != iFirst) return false;
+      if (ipValues && value != ((*ipValues)[iFirst] & 0xFF)) return false;
     }
-    return static_cast<int>(iIndex.size()) == iDistinct;
+    return iIndex.Size() == iDistinct;
   }
 };

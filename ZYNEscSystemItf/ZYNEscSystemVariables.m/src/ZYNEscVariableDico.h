@@ -2,6 +2,7 @@
 // decisions taken for it. Owned by ZYNEscVariablesManager::s_Data.
 #pragma once
 
+#include "ZYNEscNameIndex.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNRawColl.h"
@@ -24,8 +25,8 @@ struct struct_EscVariableDico {
   unsigned char _OnlyGA = 0;
 
   // Indexes of _CachedNames, _VariableNames (first occurrence) and
-  // _GlobalNames.
-  ZYNEscNameIndex _CachedIndex;
-  ZYNEscNameIndex _VariableIndex;
-  ZYNEscNameIndex _GlobalIndex;
+  // _GlobalNames; the cache and global ones also hold each status byte.
+  ZYNEscNameIndex _CachedIndex{_CachedNames};
+  ZYNEscNameIndex _VariableIndex{_VariableNames};
+  ZYNEscNameIndex _GlobalIndex{_GlobalNames};
 };

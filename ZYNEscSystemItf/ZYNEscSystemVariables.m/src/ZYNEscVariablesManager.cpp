@@ -12,6 +12,7 @@
 #include "ZYNCollec.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
+#include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNExitCallback.h"
 #include "ZYNIEscVariablesDictionary.h"
@@ -56,21 +57,6 @@ void ReportUnexpected(const char* iCondition, int iLine,
   const int iReportedLine = iLine;
   ZYNESCTraceServices::DumpUnexpectedError("", iCondition, iReportedLine,
                                            iFunction, kUnitPath);
-}
-
-// 1-based position of the first occurrence of iName, or 0.
-int FindPosition(const ZYNEscNameIndex& iIndex, const ZYNString& iName) {
-  auto it = iIndex.find(iName);
-  return it == iIndex.end() ? 0 : it->second;
-}
-
-// Keeps an index true after its list lost position iPos (holding iName):
-// later positions move down by one.
-void RemoveIndexedPosition(ZYNEscNameIndex& ioIndex, const ZYNString& iName,
-                           int iPos) {
-  ioIndex.erase(iName);
-  for (auto& entry : ioIndex)
-    if (entry.second > iPos) --entry.second;
 }
 
 // Whether the software level activates the variable.
@@ -199,7 +185,10 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _iInODT(0),
       _Dicos(0),
       _pDumpDicoName(nullptr),
-      _RecordVersions(0) {
+      _RecordVersions(0),
+      _pDicoIndex(new ZYNEscNameIndex(_DicoNames)),
+      _pRecordVarIndex(new ZYNEscNameIndex(_RecordVarNames)),
+      _pLastDico(nullptr) {
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
   _iMovraLevel = 0;
@@ -248,6 +237,7 @@ int ZYNEscVariablesData::LaunchDumpOnExit(int) {
 
 ZYNEscVariablesData::~ZYNEscVariablesData() {
   LaunchDump();
+  _pLastDico = nullptr;
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
     DeleteDico(static_cast<struct_EscVariableDico*>(_Dicos[iDico]));
   }
@@ -284,8 +274,14 @@ ZYNEscVariablesManager::~ZYNEscVariablesManager() = default;
 struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
     const ZYNString& isDicoName) {
   ZYNEscVariablesData& data = s_Data;
-  if (const int iPos = FindPosition(data._DicoIndex, isDicoName))
-    return static_cast<struct_EscVariableDico*>(data._Dicos[iPos]);
+  if (data._pLastDico && isDicoName == data._LastDicoName)
+    return data._pLastDico;
+  if (const int iPos = data._pDicoIndex->Find(isDicoName.View())) {
+    auto* pFound = static_cast<struct_EscVariableDico*>(data._Dicos[iPos]);
+    data._LastDicoName = isDicoName;
+    data._pLastDico = pFound;
+    return pFound;
+  }
 
   void* pRaw = nullptr;
   const HRESULT hr = ZYNInstantiateComponent(
@@ -324,7 +320,7 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
         static_cast<struct_EscVariableInfo*>(pVarDico->_VariableInfos[iInfo]);
     const ZYNString name = pInfo ? pInfo->_Name : ZYNString();
     const int iPos = pVarDico->_VariableNames.Append(name);
-    if (!pVarDico->_VariableIndex.emplace(name, iPos).second && !iFirstRepeat)
+    if (!pVarDico->_VariableIndex.Add(name.View()) && !iFirstRepeat)
       iFirstRepeat = iPos;
   }
 
@@ -362,8 +358,8 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
   }
 
   data._Dicos.Append(ownership.Release());
-  const int iDicoPos = data._DicoNames.Append(isDicoName);
-  data._DicoIndex.emplace(isDicoName, iDicoPos);
+  data._DicoNames.Append(isDicoName);
+  data._pDicoIndex->Add(isDicoName.View());
 
   const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
   if (pDumpName && isDicoName.Compare(pDumpName) == 0) {
@@ -372,6 +368,8 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
         &ZYNEscVariablesData::LaunchDumpOnExit, 3, &InstallExitCallbacks,
         s_pExitHandle);
   }
+  data._LastDicoName = isDicoName;
+  data._pLastDico = pVarDico;
   return pVarDico;
 }
 
@@ -382,10 +380,11 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     ReportUnexpected("!pDico", 184, kIsActive);
     return 0;
   }
-  if (const int iCached = FindPosition(pDico->_CachedIndex, isVarName))
-    return static_cast<unsigned char>(pDico->_CachedStatus[iCached] & 0xFF);
+  unsigned char cachedStatus = 0;
+  if (pDico->_CachedIndex.Find(isVarName.View(), cachedStatus))
+    return cachedStatus;
 
-  const int iVarLocationInDico = FindPosition(pDico->_VariableIndex, isVarName);
+  const int iVarLocationInDico = pDico->_VariableIndex.Find(isVarName.View());
   if (iVarLocationInDico <= 0) {
     std::printf("Variable %s not found in dico %s", isVarName.ConvertToChar(),
                 isDicoName.ConvertToChar());
@@ -485,9 +484,9 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     std::printf(" : %s\n", reasonText.ConvertToChar());
   }
 
-  const int iCachedPos = pDico->_CachedNames.Append(isVarName);
+  pDico->_CachedNames.Append(isVarName);
   pDico->_CachedStatus.Append(status);
-  pDico->_CachedIndex.emplace(isVarName, iCachedPos);
+  pDico->_CachedIndex.Add(isVarName.View(), status);
   return status;
 }
 
@@ -495,12 +494,13 @@ unsigned char ZYNEscVariablesManager::_IsGlobalVariableActive(
     struct_EscVariableDico* ipDico, const ZYNString& isGlobalVarName,
     const ZYNString& isDicoName) {
   if (!ipDico) return 0;
-  if (const int iPos = FindPosition(ipDico->_GlobalIndex, isGlobalVarName))
-    return static_cast<unsigned char>(ipDico->_GlobalStatus[iPos] & 0xFF);
+  unsigned char globalStatus = 0;
+  if (ipDico->_GlobalIndex.Find(isGlobalVarName.View(), globalStatus))
+    return globalStatus;
   const unsigned char isSet = ZYNGetEnv(isGlobalVarName) ? 1 : 0;
-  const int iPos = ipDico->_GlobalNames.Append(isGlobalVarName);
+  ipDico->_GlobalNames.Append(isGlobalVarName);
   ipDico->_GlobalStatus.Append(isSet);
-  ipDico->_GlobalIndex.emplace(isGlobalVarName, iPos);
+  ipDico->_GlobalIndex.Add(isGlobalVarName.View(), isSet);
   if (s_Data._iInODT == 1)
     std::printf("ZYNEscVariables : Global Variable %33s %11s in Dico %15s\n",
                 isGlobalVarName.ConvertToChar(), StatusText(isSet),
@@ -513,7 +513,7 @@ int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
   ZYNEscVariablesData& data = s_Data;
   // A null name is the empty name: it is never handed on as a null text.
   const ZYNString name(iVarName);
-  if (const int iPos = FindPosition(data._RecordVarIndex, name))
+  if (const int iPos = data._pRecordVarIndex->Find(name.View()))
     return data._RecordVersions[iPos];
 
   const int iDefaultValue = iDefault;
@@ -527,9 +527,9 @@ int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
   } else {
     pRecord->GetSoftwareRecordLevel(name.CastToCharPtr(), &iValue);
   }
-  const int iPos = data._RecordVarNames.Append(name);
+  data._RecordVarNames.Append(name);
   data._RecordVersions.Append(iValue);
-  data._RecordVarIndex.emplace(name, iPos);
+  data._pRecordVarIndex->Add(name.View());
   if (data._iInODT == 1)
     std::printf(
         "ZYNEscVariables::GetRecordODTVersion variable %s version is %d\n",
@@ -552,11 +552,11 @@ HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
     ReportUnexpected("!pDico", 410, kResetVariable);
     return E_FAIL;
   }
-  const int iPos = FindPosition(pDico->_CachedIndex, isVarName);
+  const int iPos = pDico->_CachedIndex.Find(isVarName.View());
   if (iPos == 0) return S_FALSE;
   pDico->_CachedNames.RemovePosition(iPos);
   pDico->_CachedStatus.RemovePosition(iPos);
-  RemoveIndexedPosition(pDico->_CachedIndex, isVarName, iPos);
+  pDico->_CachedIndex.Removed(isVarName.View(), iPos);
   return S_OK;
 }
 
@@ -573,7 +573,7 @@ HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
   if (pDico->_CachedNames.Size() == 0) return S_FALSE;
   pDico->_CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
   pDico->_CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-  pDico->_CachedIndex.clear();
+  pDico->_CachedIndex.Clear();
   return S_OK;
 }
 
