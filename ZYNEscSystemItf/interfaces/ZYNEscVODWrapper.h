@@ -25,52 +25,59 @@ typedef unsigned long long ZYNEscVODCriteria;
 // S_FALSE, GetTruncatedVOD gives E_INVALIDARG.
 //
 // Cost: one pointer; copying and assignment share the descriptor (one
-// reference), they never copy it. Used by one thread at a time.
+// reference), they never copy it. Below, n is the length of the wrapped
+// path and d the depth of an occurrence in its tree. Used by one thread at
+// a time.
 class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
  public:
   // The descriptor of an occurrence: its path of instances, topmost first
   // (instances that offer no ZYNIPLMComponent are left out); for a root
-  // occurrence an empty path and the occurrence's reference. Empty when a
-  // descriptor cannot be made or filled.
+  // occurrence an empty path and the occurrence's reference. Empty only
+  // when no descriptor can be made; a setter's result is not looked at.
+  // Cost: climbs to the root, O(d).
   ZYNEscVODWrapper(ZYNIPLMNavOccurrence& iOcc);
   // The descriptor of the occurrence the representation occurrence lies
   // under, with the representation as representation component. Empty
-  // without father, without a representation offering ZYNIPLMComponent, or
-  // when the descriptor cannot be made or filled.
+  // without father, without a representation offering ZYNIPLMComponent,
+  // when no descriptor can be made or when it refuses the representation.
+  // Cost: that of the occurrence's descriptor, O(d).
   ZYNEscVODWrapper(ZYNIPLMNavRepOccurrence& iRepOcc);
   // The virtual object's path (null components left out), representation
   // component and reference. Empty for a null object, an empty or
-  // unreadable path, or a failed read or write.
+  // unreadable path, or a failed read or write. Cost: O(path length).
   ZYNEscVODWrapper(ZYNIOmbVirtualObject* ipVirtualObject);
-  // Shares iVOD itself (one reference): later changes to it are seen.
+  // Shares iVOD itself (one reference): later changes to it are seen. O(1).
   ZYNEscVODWrapper(const PLMIOmbVirtualObjectDescriptor& iVOD);
-  // Shares the source's descriptor, or is empty like it.
+  // Shares the source's descriptor, or is empty like it. O(1).
   ZYNEscVODWrapper(const ZYNEscVODWrapper& iOther);
-  // Releases the descriptor.
+  // Releases the descriptor. O(1) unless it is the last reference.
   virtual ~ZYNEscVODWrapper();
   // Shares the source's descriptor (empty when the source is), releasing
-  // the one held before.
+  // the one held before. O(1).
   ZYNEscVODWrapper& operator=(const ZYNEscVODWrapper& iOther);
 
   // A new independent copy of the descriptor for the caller (path,
   // representation component, reference, auxiliary vector and object).
   // E_INVALIDARG when opVOD is not null on entry (left unchanged);
   // E_UNEXPECTED with opVOD null when the wrapper is empty or the copy
-  // fails; S_OK otherwise.
+  // fails; S_OK otherwise. Cost: a new descriptor, O(n + auxiliary items).
   HRESULT GetVOD(PLMIOmbVirtualObjectDescriptor*& opVOD) const;
-  // Prints nothing.
+  // Prints nothing. O(1).
   void Dump() const;
 
   // 1 when ipVOD is not null and every criterion selected in iCriteria
   // holds (asked in bit order, stopping at the first that fails), else 0.
-  // A mask without criteria gives 1 for any non-null ipVOD.
+  // A mask without criteria gives 1 for any non-null ipVOD. Cost: at most
+  // five comparisons of the descriptor.
   unsigned char IsEqual(PLMIOmbVirtualObjectDescriptor* ipVOD,
                         ZYNEscVODCriteria iCriteria) const;
   // The same against iWrapper's descriptor; 0 when iWrapper is empty.
+  // Same cost.
   unsigned char IsEqual(const ZYNEscVODWrapper& iWrapper,
                         ZYNEscVODCriteria iCriteria) const;
   // The first 1-based position at or after iStartIndex (below 1: from 1)
-  // whose descriptor is not null and equal under iCriteria, or 0.
+  // whose descriptor is not null and equal under iCriteria, or 0 (also for
+  // a start past the end). Cost: one IsEqual per entry looked at, O(size).
   int GetLocationInList(const ZYNOmxList<PLMIOmbVirtualObjectDescriptor>& iList,
                         ZYNEscVODCriteria iCriteria,
                         const int& iStartIndex) const;
@@ -78,7 +85,7 @@ class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
   // down its path: the flagged conditions hold (iCheckA: condition A,
   // iCheckB: condition B) and either the descriptor accepts it outright or
   // its path is a tail of the wrapped path (an empty path is one). S_FALSE
-  // otherwise, and for a null ipVOD.
+  // otherwise, and for a null ipVOD. Cost: reads both paths, O(n).
   HRESULT IsSubVOD(PLMIOmbVirtualObjectDescriptor* ipVOD,
                    const unsigned char& iCheckA,
                    const unsigned char& iCheckB) const;
@@ -86,13 +93,17 @@ class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
   // The occurrence, in the tree that contains ipOcc (searched from its
   // root), that the descriptor designates; opOcc is written only on S_OK,
   // with one reference. E_INVALIDARG for a null ipOcc; the code of a failed
-  // path read; E_FAIL when no occurrence matches.
+  // path read; E_FAIL when no occurrence matches. Cost: climbs to the root,
+  // then lists the children of each occurrence on the way down: O(d + sum
+  // of the fan-outs along the path).
   HRESULT GetOcc(ZYNIPLMNavOccurrence* ipOcc,
                  ZYNIPLMNavOccurrence*& opOcc) const;
   // The representation occurrence under GetOcc's occurrence whose
   // representation is the descriptor's representation component; written
   // only on S_OK, with one reference. E_FAIL without representation
-  // component (checked first) or without a match; GetOcc's failure code.
+  // component (checked first) or without a match; GetOcc's failure code;
+  // E_UNEXPECTED when GetOcc succeeds without an occurrence. Cost: GetOcc
+  // plus one listing of representation occurrences.
   HRESULT GetRepOcc(ZYNIPLMNavOccurrence* ipOcc,
                     ZYNIPLMNavRepOccurrence*& opRepOcc) const;
 
@@ -102,7 +113,9 @@ class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
   // representation component and reference. Each failure writes one report
   // through the trace service and gives E_INVALIDARG (empty wrapper or null
   // parent), E_FAIL or the failing call's code; osrTruncatedVOD is replaced
-  // once the new descriptor is made, and untouched before.
+  // once the new descriptor is made, and untouched before. The wrapped path
+  // is walked over all its items: a null item neither ends the walk nor
+  // is dropped below the parent. Cost: O(n) and a new descriptor.
   HRESULT GetTruncatedVOD(
       const ZYNIPLMNavOccurrence* ipParentOccToTruncatePath,
       ZYNOmxSR<PLMIOmbVirtualObjectDescriptor>& osrTruncatedVOD) const;
@@ -110,7 +123,9 @@ class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
   // reference, so that ioVOD starts from the wrapped root. S_OK (also when
   // an empty path already designates the wrapped root); E_FAIL when no
   // place is found; E_UNEXPECTED when ioVOD has no root reference or a
-  // wrapped item is no instance. ioVOD changes only on S_OK.
+  // wrapped item is no instance; the failing call's code when either path
+  // cannot be read or ioVOD's path cannot be written. ioVOD changes only on
+  // S_OK. Cost: O(n + length of ioVOD's path).
   HRESULT CompleteTopOfVOD(PLMIOmbVirtualObjectDescriptor& ioVOD) const;
 
  private:

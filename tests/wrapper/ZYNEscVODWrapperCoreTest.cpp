@@ -191,13 +191,22 @@ TEST_F(VODWrapperCoreTest, OccurrenceBuilderFailures) {
       factory.EmptyAt(1);
       EXPECT_TRUE(IsEmpty(ZYNEscVODWrapper(*pOcc)));
     }
-    ScopedDescriptorFactory factory;
-    factory.MakeFakes([&](int, FakeDescriptor& ioFake) {
-      ioFake.Plan().FailAt(bRoot ? PLMOp::SetReference : PLMOp::SetPath);
-    });
-    ZYNEscVODWrapper wrapper(*pOcc);
-    EXPECT_EQ(factory.Calls(), 1);
-    EXPECT_TRUE(IsEmpty(wrapper));
+    // The setter's result is not looked at: the wrapper holds the
+    // descriptor without the value it refused.
+    ZYNEscVODWrapper wrapper = [&] {
+      ScopedDescriptorFactory factory;
+      factory.MakeFakes([&](int, FakeDescriptor& ioFake) {
+        ioFake.Plan().FailAt(bRoot ? PLMOp::SetReference : PLMOp::SetPath);
+      });
+      ZYNEscVODWrapper built(*pOcc);
+      EXPECT_EQ(factory.Calls(), 1);
+      return built;
+    }();
+    PLMIOmbVirtualObjectDescriptor* pCopy = nullptr;
+    ASSERT_EQ(wrapper.GetVOD(pCopy), S_OK);
+    auto srCopy = Own(pCopy);
+    EXPECT_EQ(PathNames(*srCopy), "");
+    EXPECT_EQ(RefName(*srCopy), "");
   }
 }
 

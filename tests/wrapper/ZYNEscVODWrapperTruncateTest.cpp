@@ -78,6 +78,35 @@ TEST_F(VODWrapperTruncateTest, TruncatingAtTheObjectItselfKeepsValuesOnly) {
   EXPECT_EQ(PathNames(*srTruncated), "");
 }
 
+// A null item inside the wrapped path neither ends the walk (the parent
+// lies after it) nor cuts off the items below it.
+TEST_F(VODWrapperTruncateTest, NullItemsOfTheWrappedPathAreWalkedOver) {
+  WrapperTestTree tree;
+  auto srVOD = ZYNPLMMakeModelDescriptor();
+  ZYNOmxBaseVector path;
+  path._Append(ZYNOmxToItem(tree.I1a));
+  path._Append(nullptr);
+  path._Append(ZYNOmxToItem(tree.I2a));
+  path._Append(ZYNOmxToItem(tree.I3));
+  srVOD->SetPath(path);
+  ZYNEscVODWrapper wrapper(*srVOD);
+  struct Case {
+    const char* parent;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"I1a", "-/I2a/I3"}, {"I1a/I2a", "I3"}, {"I1a/I2a/I3", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent);
+    ZYNOmxSR<PLMIOmbVirtualObjectDescriptor> srTruncated;
+    testing::internal::CaptureStderr();
+    HRESULT hr = wrapper.GetTruncatedVOD(tree.At(c.parent), srTruncated);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(PathNames(*srTruncated), c.expected);
+  }
+}
+
 // One case per report of GetTruncatedVOD: the whole stderr line, the
 // result, and whether the output was replaced.
 struct TruncationCase {
@@ -264,6 +293,22 @@ TEST_F(VODWrapperTruncateTest, CompletionFailures) {
     srFake->Plan().FailAt(op, 1, E_OUTOFMEMORY);
     EXPECT_EQ(wrapper.CompleteTopOfVOD(*srFake), E_OUTOFMEMORY);
     EXPECT_EQ(PathNames(srFake->Inner()), "I3");
+  }
+  // The wrapped path cannot be read: its code, also where the wrapped
+  // reference is the given root and an unread path would pass for empty.
+  {
+    auto srFake = Own(new FakeDescriptor);
+    ZYNOmxBaseVector path;
+    path._Append(ZYNOmxToItem(asComponent(tree.I1a)));
+    path._Append(ZYNOmxToItem(asComponent(tree.I2a)));
+    path._Append(ZYNOmxToItem(asComponent(tree.I3)));
+    srFake->Inner().SetPath(path);
+    srFake->Inner().SetReference(tree.R3);
+    srFake->Plan().FailAt(PLMOp::GetPath, 1, E_OUTOFMEMORY);
+    auto srGiven = descriptorOf({asComponent(tree.I3)});
+    EXPECT_EQ(ZYNEscVODWrapper(*srFake).CompleteTopOfVOD(*srGiven),
+              E_OUTOFMEMORY);
+    EXPECT_EQ(PathNames(*srGiven), "I3");
   }
   ZYNEscVODWrapper empty(static_cast<ZYNIOmbVirtualObject*>(nullptr));
   EXPECT_EQ(empty.CompleteTopOfVOD(*srTail), E_UNEXPECTED);

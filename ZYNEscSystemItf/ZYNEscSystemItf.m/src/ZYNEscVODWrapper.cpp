@@ -129,8 +129,7 @@ PLMIOmbVirtualObjectDescriptor* ZYNEscVODWrapper::m_GetVODFromOcc(
     ZYNBaseUnknown* pRef = nullptr;
     iOcc.GetRelatedReference(pRef);
     ZYNOmxSR<ZYNBaseUnknown> srRef = Adopt(pRef);
-    // A descriptor that could not take the reference designates nothing.
-    if (FAILED(srVOD->SetReference(srRef))) return nullptr;
+    srVOD->SetReference(srRef);
     return srVOD.Detach();
   }
 
@@ -153,9 +152,7 @@ PLMIOmbVirtualObjectDescriptor* ZYNEscVODWrapper::m_GetVODFromOcc(
     }
   }
   path.Reverse();
-  // A descriptor that could not take the path would designate another
-  // object (the root): no descriptor rather than a wrong one.
-  if (FAILED(srVOD->SetPath(path))) return nullptr;
+  srVOD->SetPath(path);
   return srVOD.Detach();
 }
 
@@ -508,8 +505,8 @@ HRESULT ZYNEscVODWrapper::GetTruncatedVOD(
 HRESULT ZYNEscVODWrapper::CompleteTopOfVOD(
     PLMIOmbVirtualObjectDescriptor& ioVOD) const {
   if (!m_srVOD) return E_UNEXPECTED;
-  // A path that cannot be read or written is reported, not taken for an
-  // empty one or for a completed one.
+  // A path that cannot be read or written gives the failing call's code:
+  // taken for an empty or a completed one, it would turn into S_OK.
   ZYNOmxBaseVector givenPath;
   HRESULT hr = ioVOD.GetPath(givenPath);
   if (FAILED(hr)) return hr;
