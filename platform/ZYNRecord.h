@@ -27,7 +27,8 @@ class ZYN_PLATFORM_API ZYNRecord {
   // line on standard error and gives null. Decided at the first call, then
   // the same for the whole process. A capture writes an empty record file
   // at once; a replay reads the file once, and stops the process (naming
-  // the file and the line) when it cannot be read or parsed.
+  // the file and the line) when it cannot be read or parsed. The service
+  // lives until the process ends: exit-time code may still use it.
   static ZYNRecord* GetMain();
 
   // Non-zero while a scenario is captured, or replayed.

@@ -243,11 +243,14 @@ ZYNRecord::ZYNRecord() : m_pStore(new Store) {}
 ZYNRecord::~ZYNRecord() { delete m_pStore; }
 
 ZYNRecord* ZYNRecord::GetMain() {
-  static ZYNRecord s_Service;
+  // Immortal: modules and the library may still store or read levels from
+  // their own static destructors and exit tables, after this library's
+  // static objects are gone.
+  static ZYNRecord* const s_pService = new ZYNRecord;
   static ZYNRecord* s_pMain = []() -> ZYNRecord* {
     const char* pMode = ZYNGetEnv("ZYN_RECORD_MODE");
     if (!pMode) return nullptr;
-    Store& store = *s_Service.m_pStore;
+    Store& store = *s_pService->m_pStore;
     if (std::strcmp(pMode, "capture") == 0) {
       store.eMode = RecordMode::Capture;
     } else if (std::strcmp(pMode, "replay") == 0) {
@@ -269,7 +272,7 @@ ZYNRecord* ZYNRecord::GetMain() {
       std::string error;
       if (!ZYNWriteFileWhole(store.path, ZYNRecordFormat(store.levels), error))
         std::fprintf(stderr, "ZYNRecord: capture: %s\n", error.c_str());
-      return &s_Service;
+      return s_pService;
     }
     std::string text, error;
     int iLine = 0;
@@ -281,7 +284,7 @@ ZYNRecord* ZYNRecord::GetMain() {
           ": " + error;
       ZYNFatalErrorSimple(message.c_str(), store.path.c_str(), iLine);
     }
-    return &s_Service;
+    return s_pService;
   }();
   return s_pMain;
 }

@@ -110,6 +110,18 @@ TEST_F(ZYNRecordProcessTest, EveryStoreReachesTheFileBeforeACrash) {
   EXPECT_EQ(entries, std::vector<std::string>{"capture.ver"});
 }
 
+// Modules store from their own static destructors at exit, after the
+// service's first use registered whatever the platform leaves to the exit
+// table: the service must still be there, its file still written.
+TEST_F(ZYNRecordProcessTest, TheServiceOutlivesStaticDestructors) {
+  ProcessResult result =
+      Run("capture", {"set", "A", "1", "set-at-exit", "Z", "9", "mode"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "set 0\ncapture\nset-at-exit 0\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\nZ 9\n");
+}
+
 TEST_F(ZYNRecordProcessTest, ANameThatWouldBreakTheFormatIsRefused) {
   ProcessResult result =
       Run("capture", {"set", "A B", "1", "set", "", "1", "set", "C", "3"});

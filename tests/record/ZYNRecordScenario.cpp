@@ -3,6 +3,8 @@
 //   mode            "null", "capture" or "replay"
 //   set NAME VALUE  "set RC"
 //   get NAME        "get RC VALUE" (VALUE starts at 77: untouched shows 77)
+//   set-at-exit NAME VALUE  stores from a static destructor that runs after
+//                   the service's first use, as a module's would at exit
 //   abort           ends the process abnormally, as a crash would
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,25 @@
 #include <string>
 
 #include "ZYNRecord.h"
+
+namespace {
+
+// Built before main, so destroyed after anything the first GetMain() call
+// leaves to the exit table.
+struct StoreAtExit {
+  std::string _Name;
+  int _iValue = 0;
+  ~StoreAtExit() {
+    if (_Name.empty()) return;
+    ZYNRecord* pRecord = ZYNRecord::GetMain();
+    int rc =
+        pRecord ? pRecord->SetSoftwareRecordLevel(_Name.data(), _iValue) : -2;
+    std::printf("set-at-exit %d\n", rc);
+    std::fflush(stdout);
+  }
+} s_StoreAtExit;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -30,6 +51,10 @@ int main(int argc, char** argv) {
       int rc = pRecord->GetSoftwareRecordLevel(argv[i + 1], &iValue);
       std::printf("get %d %d\n", rc, iValue);
       i += 1;
+    } else if (step == "set-at-exit" && i + 2 < argc) {
+      s_StoreAtExit._Name = argv[i + 1];
+      s_StoreAtExit._iValue = std::atoi(argv[i + 2]);
+      i += 2;
     } else if (step == "abort") {
       std::fflush(stdout);
       std::abort();
