@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace {
 
@@ -140,6 +141,66 @@ ZYNJsonDictionaryData ReadDictionary(const json& iTop) {
   return data;
 }
 
+// Refuses a key met twice in one object while the text is parsed: the
+// parsed value would keep only the last one and silently drop the others.
+// Follows the containers the parser enters, to name the object.
+class DuplicateKeyCheck {
+ public:
+  bool operator()(int, json::parse_event_t iEvent, const json& iParsed) {
+    switch (iEvent) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        EnterElement();
+        m_Frames.emplace_back();
+        m_Frames.back()._bArray = iEvent == json::parse_event_t::array_start;
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        m_Frames.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        Frame& frame = m_Frames.back();
+        frame._Key = iParsed.get<std::string>();
+        if (!frame._Keys.insert(frame._Key).second)
+          Refuse(Path(m_Frames.size() - 1),
+                 "duplicate key " + json(frame._Key).dump());
+        break;
+      }
+      case json::parse_event_t::value:
+        EnterElement();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool _bArray = false;
+    std::string _Key;        // object: the key of the member being read
+    std::size_t _iNext = 0;  // array: the index of the next element
+    std::set<std::string> _Keys;
+  };
+
+  void EnterElement() {
+    if (!m_Frames.empty() && m_Frames.back()._bArray) ++m_Frames.back()._iNext;
+  }
+  // Where the container m_Frames[iDepth] is, as the refusals name places:
+  // "" for the top level, then keys and [index]es, such as "variables[0]".
+  std::string Path(std::size_t iDepth) const {
+    std::string path;
+    for (std::size_t i = 0; i < iDepth; ++i) {
+      const Frame& frame = m_Frames[i];
+      if (frame._bArray)
+        path += "[" + std::to_string(frame._iNext - 1) + "]";
+      else
+        path += (path.empty() ? "" : ".") + frame._Key;
+    }
+    return path;
+  }
+
+  std::vector<Frame> m_Frames;
+};
+
 // nlohmann's messages start with "[json.exception.NAME.ID] ".
 std::string ParseErrorText(const char* iWhat) {
   std::string text = iWhat;
@@ -157,9 +218,11 @@ ZYNJsonDictionaryParse ZYNParseJsonDictionary(std::string_view iText,
   std::string prefix = "json dictionary " + std::string(isFileName) + ": ";
   json top;
   try {
-    top = json::parse(iText.begin(), iText.end());
+    top = json::parse(iText.begin(), iText.end(), DuplicateKeyCheck());
   } catch (const json::exception& e) {
     return prefix + "malformed JSON: " + ParseErrorText(e.what());
+  } catch (const Refusal& e) {
+    return prefix + e._Text;
   }
   try {
     return ReadDictionary(top);

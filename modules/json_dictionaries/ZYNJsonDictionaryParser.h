@@ -36,7 +36,8 @@ struct ZYNJsonDictionaryData {
 using ZYNJsonDictionaryParse = std::variant<ZYNJsonDictionaryData, std::string>;
 
 // Reads iText, the content of the file isFileName (named in error lines).
-// Refuses malformed JSON, unknown keys, wrong types, integers out of the
-// 32-bit range and a variable without "name". Never throws.
+// Refuses malformed JSON, a key given twice in one object, unknown keys,
+// wrong types, integers out of the 32-bit range and a variable without
+// "name". Never throws.
 ZYNJsonDictionaryParse ZYNParseJsonDictionary(std::string_view iText,
                                               std::string_view isFileName);

@@ -136,6 +136,14 @@ TEST(ZYNJsonDictionaryParser, RefusesWithOneLineNamingFileEntryAndKey) {
       {R"({"variables": [{"name": "A", "recordInODT": 1}]})",
        "json dictionary /d/D.json: variables[0] (\"A\"), key "
        "\"recordInODT\": expected true or false, got an integer"},
+      // A key given twice: the parsed value would keep only the last one.
+      {R"({"variables": [{"name": "A"}], "variables": []})",
+       "json dictionary /d/D.json: duplicate key \"variables\""},
+      {R"({"variables": [null, {"name": "A", "level": 1, "level": 0}]})",
+       "json dictionary /d/D.json: variables[1]: duplicate key \"level\""},
+      {R"({"variables": [{"name": "A", "globals": ["G", {"k": 1, "k": 2}]}]})",
+       "json dictionary /d/D.json: variables[0].globals[1]: duplicate key "
+       "\"k\""},
       // A name that would break the line is shown escaped.
       {R"({"variables": [{"name": "A\nB", "x": 1}]})",
        "json dictionary /d/D.json: variables[0] (\"A\\nB\"): unknown key "
