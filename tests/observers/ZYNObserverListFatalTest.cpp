@@ -144,27 +144,29 @@ TEST_F(ObserverListFatalTest, FailedAllocationStops) {
 #endif
 }
 
-// With the sort check on and no memory for the copy, the list is still
-// sorted (by qsort) and the check hears of no agreement.
-TEST_F(ObserverListFatalTest, SortCheckWithoutMemoryStillSorts) {
+// With the sort check on and no memory for the copy, the list is left as it
+// was and the check hears of no agreement.
+TEST_F(ObserverListFatalTest, SortCheckWithoutMemoryLeavesTheListAsItWas) {
 #ifdef ZYN_TEST_UNDER_SANITIZER
   GTEST_SKIP() << "an address-space limit breaks the sanitizer's own memory";
 #else
   auto sortUnderLimit = [this] {
     const int n = 3000000;  // 24 MB of slots; the limit leaves 8 MB
+    auto expectedAt = [this](int iPos) -> const ZYNIEscObserver_var& {
+      return iPos % 3 == 1 ? c : (iPos % 3 == 2 ? b : a);
+    };
     ObserverList list(n);
-    for (int i = 0; i < n; ++i)
-      list.Append(i % 3 == 0 ? c : (i % 3 == 1 ? b : a));
+    for (int i = 1; i <= n; ++i) list.Append(expectedAt(i));
     nvt::internal::ZYNCollecSortCheckOverride(1);
     nvt::internal::ZYNCollecSortCheckResetCounts();
     LimitAddressSpaceThen([&] { list.QuickSort(CompareByKey); }, 8u << 20);
-    bool bSorted = true;
-    for (int i = 2; i <= n && bSorted; ++i)
-      bSorted = CompareByKey(&list[i - 1], &list[i]) <= 0;
+    bool bUnchanged = true;
+    for (int i = 1; i <= n && bUnchanged; ++i)
+      bUnchanged = list[i].GetPointer() == expectedAt(i).GetPointer();
     nvt::internal::ZYNCollecSortCheckCounts counts =
         nvt::internal::ZYNCollecSortCheckGetCounts();
-    std::_Exit(bSorted && counts._iDisagreed == 1 && counts._iAgreed == 0 &&
-                       RefsOf(a) == 1u + n / 3
+    std::_Exit(bUnchanged && counts._iQueries == 1 && counts._iDisagreed == 1 &&
+                       counts._iAgreed == 0 && RefsOf(a) == 1u + n / 3
                    ? 0
                    : 1);
   };

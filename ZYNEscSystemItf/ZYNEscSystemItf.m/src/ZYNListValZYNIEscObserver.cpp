@@ -698,6 +698,8 @@ void ZYNListValZYNIEscObserver_var::QuickSort(
     return;
   }
   if (_Size <= 1) return;
+  // Without memory for the copy nothing is sorted, and the check hears of
+  // no agreement.
   bool bAgreed = false;
   ZYNIEscObserver_var* pCopy = static_cast<ZYNIEscObserver_var*>(std::malloc(
       static_cast<std::size_t>(_Size) * sizeof(ZYNIEscObserver_var)));
@@ -709,9 +711,6 @@ void ZYNListValZYNIEscObserver_var::QuickSort(
     bAgreed = std::memcmp(static_cast<const void*>(pCopy),
                           static_cast<const void*>(_Storage),
                           static_cast<std::size_t>(_Size) * sizeof(Slot)) == 0;
-  } else {
-    // Nothing to compare against: still sort, and report no agreement.
-    SortWithQsort(_Storage, _Size, iCompare);
   }
   nvt::internal::ZYNCollecSortCheck(&bAgreed);
   std::free(static_cast<void*>(pCopy));
