@@ -32,6 +32,7 @@ class ZYN_PLATFORM_API IUnknown {
 // that holds no reference is a fatal error.
 class ZYN_PLATFORM_API ZYNBaseUnknown : public IUnknown {
  public:
+  // One reference, owned by the creator; counted alive.
   ZYNBaseUnknown();
   // A copy is a new object: one reference, its own identity.
   ZYNBaseUnknown(const ZYNBaseUnknown& iOther);
@@ -58,17 +59,20 @@ class ZYN_PLATFORM_API ZYNBaseUnknown : public IUnknown {
   // Slot 7. The interface whose meta class has the given class name, without
   // a new reference, or null. The base answers for its own meta class only.
   virtual ZYNBaseUnknown* QueryInterface(const char* iClassName) const;
-  // Slot 8.
+  // Slot 8. Runs when the last reference is released.
   virtual ~ZYNBaseUnknown();
-  // Slots 9 to 15.
+  // Slots 9 to 15. The object's meta class (the base's, unless overridden),
+  // its class name, and whether that class or a parent has iClassName.
   virtual ZYNMetaClass* GetMetaObject() const;
   virtual const char* IsA() const;
   virtual int IsAKindOf(const char* iClassName) const;
   // The implementation object, without a new reference.
   virtual ZYNBaseUnknown* GetImpl(int iFlag = 0) const;
+  // 0: a live object is never the null object.
   virtual int IsNull() const;
   // Non-zero when both designate the same component (same implementation).
   virtual int IsEqual(const ZYNBaseUnknown* iOther) const;
+  // Life-stage changes are not supported here (E_NOTIMPL).
   virtual HRESULT ChangeComponentState(
       ComponentState iFrom, ComponentState iTo,
       const ZYNSysChangeComponentStateContext* iContext);
@@ -76,6 +80,8 @@ class ZYN_PLATFORM_API ZYNBaseUnknown : public IUnknown {
   // Class allocation, paired with the class deallocation below.
   static void* operator new(std::size_t iSize);
   static void operator delete(void* ipObject);
+  // The base's meta class, created at the first call (thread-safe) and kept
+  // until the process ends.
   static ZYNMetaClass* MetaObject();
 
   // References currently held on this object (for tests and diagnostics).

@@ -11,31 +11,39 @@
 // Raised when an interface is reached through a null handle.
 class ZYN_PLATFORM_API ZYNNullHandleError : public std::logic_error {
  public:
+  // The error with its fixed message.
   ZYNNullHandleError();
 };
 
 class ZYNListValZYNIEscObserver_var;
 
+// Copying a handle costs one AddRef, destroying it one Release.
 class ZYN_PLATFORM_API ZYNBaseUnknown_var {
  public:
+  // A null handle.
   ZYNBaseUnknown_var() noexcept : m_pItf(nullptr) {}
   // Adds a reference to ipItf.
   ZYNBaseUnknown_var(ZYNBaseUnknown* ipItf) noexcept;
+  // Shares the other's pointer, with a reference of its own.
   ZYNBaseUnknown_var(const ZYNBaseUnknown_var& iOther) noexcept;
   // Hands the pointer over; the source becomes null.
   ZYNBaseUnknown_var(ZYNBaseUnknown_var&& ioOther) noexcept
       : m_pItf(ioOther.m_pItf) {
     ioOther.m_pItf = nullptr;
   }
+  // Releases the pointer, when not null.
   ~ZYNBaseUnknown_var();
 
   // Shares the source's pointer: references the new one, releases the old.
   ZYNBaseUnknown_var& operator=(const ZYNBaseUnknown_var& iOther) noexcept;
+  // Takes the other's pointer over, leaving it null; releases the old one.
   ZYNBaseUnknown_var& operator=(ZYNBaseUnknown_var&& ioOther) noexcept;
+  // References ipItf, then releases the old pointer (they may be the same).
   ZYNBaseUnknown_var& operator=(ZYNBaseUnknown* ipItf) noexcept;
 
   // Non-zero when the handle is null.
   int operator!() const noexcept { return m_pItf == nullptr; }
+  // True when the handle is not null.
   explicit operator bool() const noexcept { return m_pItf != nullptr; }
 
   // The held pointer, without a new reference. Never throws.
@@ -54,6 +62,8 @@ class ZYN_PLATFORM_API ZYNBaseUnknown_var {
   // names on ipObject, with a reference of its own; null when ipObject is
   // null or does not offer it. The caller keeps its own reference.
   void CastTo(IUnknown* ipObject, const GUID& iIID);
+  // Raises ZYNNullHandleError; called when an interface is reached through
+  // a null handle.
   [[noreturn]] void ThrowErrorNullVar() const;
 
   ZYNBaseUnknown* m_pItf;

@@ -28,14 +28,18 @@ ZYN_PLATFORM_API HRESULT ZYNInstantiateComponent(const char* iName,
 // Registers a factory under a component name, replacing any previous one.
 ZYN_PLATFORM_API void ZYNRegisterComponentFactory(const char* iName,
                                                   ZYNComponentFactory iFactory);
-// Removes it; false when none was registered.
+// Removes it; false when none was registered. Thread-safe, as is every
+// function here; a factory runs outside the registry's lock.
 ZYN_PLATFORM_API bool ZYNUnregisterComponentFactory(const char* iName);
 
 // Registers a file factory for an extension (such as ".json") searched in
 // the ':'-separated folders of the setting iPathSetting, in order.
+// Replaces the factory of an extension already registered, keeping its
+// place in the search order.
 ZYN_PLATFORM_API void ZYNRegisterFileComponentFactory(
     const char* iExtension, const char* iPathSetting,
     ZYNFileComponentFactory iFactory);
+// Removes it; false when none was registered for the extension.
 ZYN_PLATFORM_API bool ZYNUnregisterFileComponentFactory(const char* iExtension);
 
 // True when iName may be turned into a file name.
@@ -46,7 +50,9 @@ ZYN_PLATFORM_API bool ZYNIsSafeComponentName(const char* iName);
 // unloading it removes them.
 class ZYN_PLATFORM_API ZYNComponentRegistration {
  public:
+  // Registers iFactory under a copy of iName (null: nothing).
   ZYNComponentRegistration(const char* iName, ZYNComponentFactory iFactory);
+  // Removes whatever factory is registered under the name.
   ~ZYNComponentRegistration();
   ZYNComponentRegistration(const ZYNComponentRegistration&) = delete;
   ZYNComponentRegistration& operator=(const ZYNComponentRegistration&) = delete;

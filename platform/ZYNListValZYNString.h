@@ -7,6 +7,8 @@
 #include "ZYNCollec.h"
 #include "ZYNString.h"
 
+// A copy copies every text; appending is amortised O(1), removing shifts
+// the later elements.
 class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
  public:
   ZYNListValZYNString() = default;
@@ -18,9 +20,11 @@ class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
 
   // Appends; returns the new size.
   int Append(const ZYNString& iValue);
+  // Number of elements. O(1).
   int Size() const { return static_cast<int>(m_Items.size()); }
   // Elements the storage holds without growing.
   int Capacity() const { return static_cast<int>(m_Items.capacity()); }
+  // The element at iPos (1 to Size()); stops the process out of range.
   ZYNString& operator[](int iPos);
   const ZYNString& operator[](int iPos) const;
 
@@ -39,6 +43,7 @@ class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
   void RemoveAll(
       ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 
+  // Same texts in the same order. O(n).
   bool operator==(const ZYNListValZYNString& iOther) const {
     return m_Items == iOther.m_Items;
   }

@@ -19,14 +19,17 @@ ZYN_PLATFORM_API void fct_InitMetaObjectItfEpilog(ZYNMetaClass& ioMeta,
 // the platform and live until the process ends.
 class ZYN_PLATFORM_API ZYNMetaClass {
  public:
+  // Copies the names (null gives ""); incomplete until the epilog runs.
   ZYNMetaClass(const GUID& iClassId, const ZYNMetaClass* ipParent,
                const char* iClassName, const char* iFrameworkName);
   ZYNMetaClass(const ZYNMetaClass&) = delete;
   ZYNMetaClass& operator=(const ZYNMetaClass&) = delete;
 
+  // What the creation gave, unchanged for the meta class's life.
   const char* GetClassName() const;
   const char* GetFrameworkName() const;
   const GUID& GetClassId() const;
+  // The parent's meta class, or null at the root.
   const ZYNMetaClass* GetParent() const;
   // True once fct_InitMetaObjectItfEpilog has completed this meta class.
   bool IsComplete() const;

@@ -8,6 +8,8 @@
 #include "ZYNCollec.h"
 #include "ZYNPlatformExport.h"
 
+// Copies copy the elements; appending is amortised O(1), removing shifts
+// the later elements.
 class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
  public:
   // The initial size hint reserves storage; the list starts empty.
@@ -18,18 +20,23 @@ class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
 
   // Appends; returns the new size.
   int Append(int iValue);
+  // Number of elements. O(1).
   int Size() const { return static_cast<int>(m_Items.size()); }
   // Elements the storage holds without growing.
   int Capacity() const { return static_cast<int>(m_Items.capacity()); }
+  // The element at iPos (1 to Size()); stops the process out of range.
   int& operator[](int iPos);
   int operator[](int iPos) const;
   // Position of the first element equal to iValue at or after iFrom, or 0.
   int Locate(int iValue, int iFrom = 1) const;
+  // Removes the element at iPos; later ones move down by one. Stops the
+  // process out of range.
   void RemovePosition(int iPos);
   // Empties the list; ReleaseAllocatedMemory also gives the storage back.
   void RemoveAll(
       ZYNCollec::MemoryHandling iHandling = ZYNCollec::ReleaseAllocatedMemory);
 
+  // Same values in the same order. O(n).
   bool operator==(const ZYNRawCollint& iOther) const {
     return m_Items == iOther.m_Items;
   }
@@ -38,20 +45,28 @@ class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
   std::vector<int> m_Items;
 };
 
+// Costs as ZYNRawCollint.
 class ZYN_PLATFORM_API ZYNRawCollPV : public ZYNCollecRoot {
  public:
+  // The initial size hint reserves storage; the list starts empty.
   explicit ZYNRawCollPV(int iInitialSize = 0);
   ZYNRawCollPV(const ZYNRawCollPV&) = default;
   ZYNRawCollPV& operator=(const ZYNRawCollPV&) = default;
   virtual ~ZYNRawCollPV();
 
+  // Appends; returns the new size.
   int Append(void* ipValue);
+  // Number of elements. O(1).
   int Size() const { return static_cast<int>(m_Items.size()); }
   // Elements the storage holds without growing.
   int Capacity() const { return static_cast<int>(m_Items.capacity()); }
+  // The element at iPos (1 to Size()); stops the process out of range.
   void*& operator[](int iPos);
   void* operator[](int iPos) const;
+  // Position of the first element equal to ipValue at or after iFrom, or 0.
   int Locate(void* ipValue, int iFrom = 1) const;
+  // Removes the element at iPos; later ones move down by one. Stops the
+  // process out of range.
   void RemovePosition(int iPos);
   // Empties the list; ReleaseAllocatedMemory also gives the storage back.
   void RemoveAll(
@@ -72,6 +87,7 @@ class ZYN_PLATFORM_API ZYNRawCollPVIterator {
   bool IsValid() const;
   // The element at the current position (null past the end).
   void* Current() const;
+  // Same list and same position.
   bool operator==(const ZYNRawCollPVIterator& iOther) const {
     return m_pList == iOther.m_pList && m_iPos == iOther.m_iPos;
   }

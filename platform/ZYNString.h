@@ -8,11 +8,15 @@
 
 #include "ZYNPlatformExport.h"
 
+// Copies cost one allocation past the short-text size; comparisons and
+// concatenations are linear in the lengths.
 class ZYN_PLATFORM_API ZYNString {
  public:
+  // The empty text.
   ZYNString() = default;
   // A null pointer gives the empty text.
   ZYNString(const char* iText);
+  // A copy of the bytes, NUL bytes included.
   ZYNString(std::string_view iText) : m_Text(iText) {}
   ZYNString(const ZYNString&) = default;
   ZYNString(ZYNString&&) noexcept = default;
@@ -31,15 +35,19 @@ class ZYN_PLATFORM_API ZYNString {
   // a null pointer is never equal.
   int Compare(const char* iText) const;
 
+  // A new text: this one followed by iOther.
   ZYNString operator+(const ZYNString& iOther) const;
+  // Appends; a null pointer appends nothing.
   ZYNString& operator+=(const char* iText);
   ZYNString& operator+=(const ZYNString& iOther);
 
+  // The text, valid until the string changes or dies.
   operator const char*() const { return m_Text.c_str(); }
   const char* ConvertToChar() const { return m_Text.c_str(); }
   // The same text as a char*, for calls that do not change it.
   char* CastToCharPtr() const { return const_cast<char*>(m_Text.c_str()); }
 
+  // Length in bytes; whether it is 0; the bytes without a copy. O(1).
   int GetLengthInChar() const { return static_cast<int>(m_Text.size()); }
   bool IsEmpty() const { return m_Text.empty(); }
   std::string_view View() const { return m_Text; }

@@ -33,6 +33,7 @@ struct GUID {
 typedef GUID IID;
 typedef GUID CLSID;
 
+// Bytewise identity of two identifiers.
 inline bool operator==(const GUID& iA, const GUID& iB) {
   return std::memcmp(&iA, &iB, sizeof(GUID)) == 0;
 }
