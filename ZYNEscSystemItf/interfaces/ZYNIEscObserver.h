@@ -12,6 +12,9 @@ extern ExportedByZYNEscSystemItf const GUID IID_ZYNIEscObserver;
 
 class ExportedByZYNEscSystemItf ZYNIEscObserver : public ZYNBaseUnknown {
  public:
+  // As the platform base: a copy (or move) is a new object with its own
+  // identity and count; assignment keeps both. The destructor only runs the
+  // base's.
   ZYNIEscObserver();
   ZYNIEscObserver(const ZYNIEscObserver& iOther);
   ZYNIEscObserver(ZYNIEscObserver&& ioOther);

@@ -13,6 +13,9 @@ extern ExportedByZYNEscSystemItf const GUID IID_ZYNIEscSubject;
 
 class ExportedByZYNEscSystemItf ZYNIEscSubject : public ZYNBaseUnknown {
  public:
+  // As the platform base: a copy (or move) is a new object with its own
+  // identity and count; assignment keeps both. The destructor only runs the
+  // base's.
   ZYNIEscSubject();
   ZYNIEscSubject(const ZYNIEscSubject& iOther);
   ZYNIEscSubject(ZYNIEscSubject&& ioOther);
@@ -31,9 +34,11 @@ class ExportedByZYNEscSystemItf ZYNIEscSubject : public ZYNBaseUnknown {
   virtual HRESULT AttachObserver(ZYNIEscObserver* ipObserver) = 0;
   // Detaches an observer; S_FALSE when it was not attached.
   virtual HRESULT DetachObserver(ZYNIEscObserver* ipObserver) = 0;
+  // Detaches every attached observer.
   virtual HRESULT DetachAllObservers() = 0;
   // Calls Update of every attached observer with the event's name.
   virtual HRESULT NotifyObservers(const char* iEvent) = 0;
+  // Number of attached observers, in oCount.
   virtual HRESULT GetObserverCount(int& oCount) const = 0;
 };
 

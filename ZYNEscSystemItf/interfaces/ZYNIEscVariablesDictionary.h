@@ -15,6 +15,9 @@ extern ExportedByZYNEscSystemItf const GUID IID_ZYNIEscVariablesDictionary;
 class ExportedByZYNEscSystemItf ZYNIEscVariablesDictionary
     : public ZYNBaseUnknown {
  public:
+  // As the platform base: a copy (or move) is a new object with its own
+  // identity and count; assignment keeps both. The destructor only runs the
+  // base's.
   ZYNIEscVariablesDictionary();
   ZYNIEscVariablesDictionary(const ZYNIEscVariablesDictionary& iOther);
   ZYNIEscVariablesDictionary(ZYNIEscVariablesDictionary&& ioOther);

@@ -18,64 +18,74 @@
 class ExportedByZYNEscSystemItf ZYNListValZYNIEscObserver_var
     : public ZYNCollecRoot {
  public:
-  // Empty, on the built-in buffer. No allocation.
+  // Empty, on the built-in buffer. O(1), no allocation.
   ZYNListValZYNIEscObserver_var();
-  // Empty; reserves exactly iInitAlloc slots on the heap when above 1.
+  // Empty; reserves exactly iInitAlloc zeroed slots on the heap when above
+  // 1. One allocation, O(iInitAlloc).
   explicit ZYNListValZYNIEscObserver_var(int iInitAlloc);
   // As the one-count form; iExtensionSize is ignored.
   ZYNListValZYNIEscObserver_var(int iInitAlloc, int iExtensionSize);
   // Copies every element (one reference each) into storage of exactly the
-  // source's size.
+  // source's size (the built-in buffer for 0 or 1). O(n), at most one
+  // allocation.
   ZYNListValZYNIEscObserver_var(const ZYNListValZYNIEscObserver_var& iCopy);
-  // Releases the elements, last first, and frees the heap block.
+  // Releases the elements, last first, and frees the heap block. O(n).
   virtual ~ZYNListValZYNIEscObserver_var();
 
-  // Empties the list, then copies the source's elements; keeps the storage
-  // when it is large enough, else replaces it by one of exactly that size.
+  // Releases every element (last first), then copies the source's elements;
+  // keeps the storage when it is large enough, else frees it and allocates
+  // exactly the source's size. Nothing when the source is this list. O(n + m).
   ZYNListValZYNIEscObserver_var& operator=(
       const ZYNListValZYNIEscObserver_var& iCopy);
 
-  // 1 when sizes differ or some pair of handles is not the same component
-  // (handle equality), else 0. O(n).
+  // 0 for the list itself; 1 when sizes differ or some pair of handles is
+  // not the same component (handle equality), else 0. O(n).
   int operator!=(const ZYNListValZYNIEscObserver_var& iOther) const;
-  // Negation of operator!=.
+  // Negation of operator!=, as 1 or 0. O(n).
   int operator==(const ZYNListValZYNIEscObserver_var& iOther) const;
 
   // The element at iPos; stops the process unless 1 <= iPos <= Size().
+  // O(1).
   ZYNIEscObserver_var& operator[](int iPos);
   const ZYNIEscObserver_var& operator[](int iPos) const;
 
-  // Number of elements.
+  // Number of elements. O(1).
   int Size() const { return _Size; }
-  // First slot of the storage, lent until the next reallocation.
+  // First slot of the storage, lent until the next reallocation. O(1).
   ZYNIEscObserver_var* Storage() const { return _Storage; }
-  // Reserves exactly iCount slots when that exceeds the capacity.
+  // Reserves exactly iCount slots when that exceeds the capacity (one
+  // allocation, O(n)); otherwise nothing. The size never changes.
   void Max(int iCount);
   // Sets the number of elements: shrinking releases the elements behind
-  // iCount; growing fills with copies of *ipFill, or null handles when
-  // ipFill is null (ipFill may designate an element of this list). A
-  // negative count stops the process.
+  // iCount, first to last; growing reallocates to exactly iCount when
+  // needed and fills with copies of *ipFill, or null handles when ipFill is
+  // null (ipFill may designate an element of this list). A negative count
+  // stops the process. O(|iCount - Size()|), plus O(n) on reallocation.
   void Size(int iCount, const ZYNIEscObserver_var* ipFill = nullptr);
 
   // Appends one handle, doubling the capacity when full. Amortised O(1).
   void Append(const ZYNIEscObserver_var& iHandle);
   // Appends the other list's elements in order (the list itself doubles),
-  // reserving exactly the sum when needed.
+  // reallocating to exactly the sum when needed. O(n + m).
   void Append(const ZYNListValZYNIEscObserver_var& iList);
   // Inserts at iPos (1 to Size() + 1; Size() + 1 appends); later elements
-  // move up. Stops the process on another position.
+  // move up, doubling the capacity when full. Stops the process on another
+  // position. O(n).
   void InsertAt(int iPos, const ZYNIEscObserver_var& iHandle);
-  // InsertAt(iPos + 1): 0 inserts at the front, Size() appends.
+  // InsertAt(iPos + 1): 0 inserts at the front, Size() appends. O(n).
   void InsertAfter(int iPos, const ZYNIEscObserver_var& iHandle);
-  // Puts iHandle at iPos in place of the element there (released).
+  // Puts iHandle at iPos in place of the element there (released). Stops
+  // the process unless 1 <= iPos <= Size(). O(1).
   void Replace(int iPos, const ZYNIEscObserver_var& iHandle);
-  // Exchanges two elements bit for bit; no reference traffic.
+  // Exchanges two elements bit for bit; no reference traffic. Stops the
+  // process unless both positions are in 1..Size(). O(1).
   void Swap(int iPos1, int iPos2);
-  // Releases the element at iPos; later elements move down.
+  // Releases the element at iPos; later elements move down. Stops the
+  // process unless 1 <= iPos <= Size(). O(n).
   void RemovePosition(int iPos);
-  // Releases every element. ReleaseAllocatedMemory also gives the heap
-  // block back (the list returns to its built-in buffer); any other value
-  // keeps the storage.
+  // Releases every element, first to last. ReleaseAllocatedMemory also
+  // gives the heap block back (the list returns to its built-in buffer);
+  // any other value keeps the storage. O(n).
   void RemoveAll(ZYNCollec::MemoryHandling iMemoryHandling =
                      ZYNCollec::ReleaseAllocatedMemory);
 
@@ -85,30 +95,38 @@ class ExportedByZYNEscSystemItf ZYNListValZYNIEscObserver_var
   // answer nothing, have a null implementation pointer.
 
   // First position at or after iStart (>= 1) holding the same element as
-  // iHandle, or 0.
+  // iHandle, or 0 (at once when iStart > Size()). O(n): one implementation
+  // query per element looked at.
   int Locate(const ZYNIEscObserver_var& iHandle, int iStart = 1) const;
-  // Number of elements that are the same as iHandle.
+  // Number of elements that are the same as iHandle. O(n).
   int NbOccur(const ZYNIEscObserver_var& iHandle);
   // Removes the first occurrence of iHandle; its former position, or 0.
+  // O(n).
   int RemoveValue(const ZYNIEscObserver_var& iHandle);
   // Removes, for each element of iList in order, its first occurrence here;
-  // the number removed. The list itself empties this list.
+  // the number removed. The list itself empties this list (back to the
+  // built-in buffer). O(n * m).
   int Remove(const ZYNListValZYNIEscObserver_var& iList);
   // Removes the elements with a null implementation pointer; how many.
+  // O(n) per removal.
   int RemoveNulls();
   // Keeps the first occurrence of each object (null ones all stay), in
-  // order, in one hashed pass; the number removed.
+  // order, in one hashed pass; the number removed. Expected O(n); the
+  // storage does not change.
   int RemoveDuplicates();
   // As above; appends each removed element to ioRemoved, in order.
   void RemoveDuplicates(ZYNListValZYNIEscObserver_var& ioRemoved);
   // Appends to ioResult each element of iFirst (taken from last to first)
-  // that iSecond also holds; the same list twice appends it whole. Linear.
+  // that iSecond also holds; the same list twice appends it whole. One
+  // query per element, then expected O(n + m) (hashed).
   static void Intersection(const ZYNListValZYNIEscObserver_var& iFirst,
                            const ZYNListValZYNIEscObserver_var& iSecond,
                            ZYNListValZYNIEscObserver_var& ioResult);
   // Sorts in place, a before b when iCompare(&a, &b) < 0; unstable,
   // O(n log n), no reference traffic. Under the platform's sort check the
-  // list is sorted by qsort and compared with this sort.
+  // list is sorted by qsort and compared with this sort of a copy; without
+  // memory for the copy the list is left as it was and no agreement is
+  // reported.
   void QuickSort(int (*iCompare)(ZYNIEscObserver_var*, ZYNIEscObserver_var*));
 
  protected:
