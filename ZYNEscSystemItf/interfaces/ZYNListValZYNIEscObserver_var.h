@@ -50,9 +50,9 @@ class ExportedByZYNEscSystemItf ZYNListValZYNIEscObserver_var
   const ZYNIEscObserver_var& operator[](int iPos) const;
 
   // Number of elements. O(1).
-  int Size() const { return _Size; }
+  int Size() const;
   // First slot of the storage, lent until the next reallocation. O(1).
-  ZYNIEscObserver_var* Storage() const { return _Storage; }
+  ZYNIEscObserver_var* Storage() const;
   // Reserves exactly iCount slots when that exceeds the capacity (one
   // allocation, O(n)); otherwise nothing. The size never changes.
   void Max(int iCount);

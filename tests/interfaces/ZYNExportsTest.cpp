@@ -68,6 +68,10 @@ TEST(ZYNExports, PublicNamesAreExported) {
            "typeinfo for ZYNIEscSubject",
            "typeinfo for ZYNIEscObserver",
            "typeinfo for ZYNIEscVariablesDictionary",
+           // The observer list's short accessors are exported like the
+           // rest of its operations.
+           "ZYNListValZYNIEscObserver_var::Size() const",
+           "ZYNListValZYNIEscObserver_var::Storage() const",
        })
     EXPECT_TRUE(Has(demangled, pName)) << pName;
 }

@@ -427,6 +427,14 @@ const ZYNIEscObserver_var& ZYNListValZYNIEscObserver_var::operator[](
 
 // ---- Size ----
 
+// Out of line, so that other modules reach them through the library's
+// exports like every other operation.
+int ZYNListValZYNIEscObserver_var::Size() const { return _Size; }
+
+ZYNIEscObserver_var* ZYNListValZYNIEscObserver_var::Storage() const {
+  return _Storage;
+}
+
 void ZYNListValZYNIEscObserver_var::Max(int iCount) {
   if (iCount > _Capacity) DropStorage(Relocate(iCount));
 }
