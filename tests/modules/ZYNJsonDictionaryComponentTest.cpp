@@ -11,6 +11,7 @@
 #include "ZYNEscVariablesManager.h"
 #include "ZYNIEscVariablesDictionary.h"
 #include "ZYNLiveObjects.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ class ZYNJsonDictionaryComponentTest : public zyntest::LiveObjectTest {
  protected:
   void SetUp() override {
     LiveObjectTest::SetUp();
-    char pattern[] = "/tmp/zyn_json_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
+    m_Dir = m_Temp.Path();
     fs::create_directories(m_Dir / "first");
     fs::create_directories(m_Dir / "second");
     std::string path = (m_Dir / "missing").string() + ":" +
@@ -32,7 +31,6 @@ class ZYNJsonDictionaryComponentTest : public zyntest::LiveObjectTest {
   }
   void TearDown() override {
     unsetenv("ZYN_DICTIONARY_PATH");
-    fs::remove_all(m_Dir);
     LiveObjectTest::TearDown();
   }
   void Write(const char* iFolder, const char* iFile, const char* iText) {
@@ -46,6 +44,7 @@ class ZYNJsonDictionaryComponentTest : public zyntest::LiveObjectTest {
     EXPECT_EQ(FAILED(hr), pItf == nullptr);
     return static_cast<ZYNIEscVariablesDictionary*>(pItf);
   }
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
 };
 

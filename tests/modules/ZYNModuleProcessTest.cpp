@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ZYNProcessRunner.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ using zyntest::ProcessResult;
 class ZYNModuleProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zyn_modules_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
+    m_Dir = m_Temp.Path();
     std::ofstream(m_Dir / "D.json") << R"({"variables": [
       {"name": "A", "level": 1},
       {"name": "B", "globals": ["G"]},
@@ -27,10 +26,10 @@ class ZYNModuleProcessTest : public ::testing::Test {
     m_Env = zyntest::CleanHarnessEnv();
     m_Env["ZYN_DICTIONARY_PATH"] = m_Dir.string();
   }
-  void TearDown() override { fs::remove_all(m_Dir); }
   ProcessResult Zynesc(const std::string& iScript) {
     return zyntest::RunProcess({ZYNESC, "-"}, m_Env, iScript);
   }
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
   zyntest::EnvChanges m_Env;
 };

@@ -8,7 +8,7 @@
 #include "ZYNComponentRegistry.h"
 #include "ZYNLiveObjects.h"
 #include "ZYNMetaClass.h"
-#include "ZYNPlatformTestUtil.h"
+#include "ZYNTestFiles.h"
 #include "ZYNTestComponents.h"
 
 namespace {

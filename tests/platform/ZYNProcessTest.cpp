@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ZYNESCTraceServices.h"
-#include "ZYNPlatformTestUtil.h"
+#include "ZYNTestFiles.h"
 #include "ZYNProcess.h"
 #include "ZYNProcessRunner.h"
 

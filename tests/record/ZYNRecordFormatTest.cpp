@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ZYNRecord.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
@@ -76,12 +77,7 @@ TEST(ZYNRecordFormat, NamesThatCannotBreakTheFormat) {
 
 class ZYNWriteFileWholeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zyn_record_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_Dir); }
+  void SetUp() override { m_Dir = m_Temp.Path(); }
   static std::string Read(const fs::path& iPath) {
     std::ifstream in(iPath);
     std::ostringstream text;
@@ -96,6 +92,7 @@ class ZYNWriteFileWholeTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ZYNProcessRunner.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ using zyntest::ProcessResult;
 
 class ZYNRecordProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zyn_record_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_Dir); }
+  void SetUp() override { m_Dir = m_Temp.Path(); }
 
   ProcessResult Run(const char* ipMode, std::vector<std::string> iSteps) {
     zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
@@ -41,6 +37,7 @@ class ZYNRecordProcessTest : public ::testing::Test {
   void WriteFile(const std::string& iText) const {
     std::ofstream(File(), std::ios::binary) << iText;
   }
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
 };
 

@@ -16,6 +16,7 @@
 #include "ZYNEscVariablesManager.h"
 #include "ZYNLiveObjects.h"
 #include "ZYNProcessRunner.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
@@ -36,15 +37,12 @@ bool StartsWith(const std::string& iText, const std::string& iPrefix) {
 class BadInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zyn_bad_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
+    m_Dir = m_Temp.Path();
     fs::create_directory(m_Dir / "dicts");
     Write("dicts/Good.json", R"({"variables": [{"name": "A", "level": 1}]})");
     m_Env = zyntest::CleanHarnessEnv();
     m_Env["ZYN_DICTIONARY_PATH"] = (m_Dir / "dicts").string();
   }
-  void TearDown() override { fs::remove_all(m_Dir); }
 
   void Write(const std::string& iRelative, const std::string& iText) {
     std::ofstream(m_Dir / iRelative, std::ios::binary) << iText;
@@ -59,6 +57,7 @@ class BadInput : public ::testing::Test {
     return zyntest::RunProcess({ZYNESC, "-"}, env, iScript);
   }
 
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
   zyntest::EnvChanges m_Env;
 };

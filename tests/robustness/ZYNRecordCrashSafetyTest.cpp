@@ -22,6 +22,7 @@
 
 #include "ZYNProcessRunner.h"
 #include "ZYNRecord.h"
+#include "ZYNTestFiles.h"
 
 extern char** environ;
 
@@ -48,14 +49,11 @@ std::string ReadFile(const fs::path& iPath) {
 class RecordCrashSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zyn_crash_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
+    m_Dir = m_Temp.Path();
     m_Env = zyntest::CleanHarnessEnv();
     m_Env["ZYN_RECORD_DIR"] = (m_Dir / "record").string();
     fs::create_directory(m_Dir / "record");
   }
-  void TearDown() override { fs::remove_all(m_Dir); }
 
   fs::path Record() const { return m_Dir / "record" / "capture.ver"; }
 
@@ -129,6 +127,7 @@ class RecordCrashSafety : public ::testing::Test {
     return nStored;
   }
 
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
   zyntest::EnvChanges m_Env;
 };

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ZYNProcessRunner.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ std::string VersionTrace(const char* iName, int iValue) {
 class ZYNEscToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zyn_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Dir = pattern;
+    m_Dir = m_Temp.Path();
     std::ofstream(m_Dir / "T.json") << R"({"deactivationLimit": 2,
       "variables": [
         {"name": "Lvl", "level": 1},
@@ -54,7 +53,6 @@ class ZYNEscToolTest : public ::testing::Test {
     m_Env = zyntest::CleanHarnessEnv();
     m_Env["ZYN_DICTIONARY_PATH"] = m_Dir.string();
   }
-  void TearDown() override { fs::remove_all(m_Dir); }
   ProcessResult Script(const std::string& iScript) {
     return zyntest::RunProcess({ZYNESC, "-"}, m_Env, iScript);
   }
@@ -67,6 +65,7 @@ class ZYNEscToolTest : public ::testing::Test {
     m_Env["ZYN_RECORD_DIR"] = m_Dir.string();
   }
   std::string RecordFile() const { return (m_Dir / "capture.ver").string(); }
+  zyntest::TempDir m_Temp;
   fs::path m_Dir;
   zyntest::EnvChanges m_Env;
 };

@@ -1,4 +1,4 @@
-// Helpers of the platform suite: temporary folders and settings.
+// Temporary folders and settings for the scope of a test.
 #pragma once
 
 #include <stdlib.h>
@@ -15,7 +15,7 @@ class TempDir {
  public:
   TempDir() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "zynplatformXXXXXX").string();
+        (std::filesystem::temp_directory_path() / "zyntestXXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_Path = pattern;
   }
