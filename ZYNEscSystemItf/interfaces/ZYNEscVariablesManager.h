@@ -24,6 +24,8 @@ struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
   struct_EscVariableInfo(const ZYNString& iName, const ZYNString& iAnnotation,
                          const int& iLevel, const char* iGlobalVariable,
                          const unsigned char& iRecordInODT);
+  // Copies copy every field (two texts and the list: linear in their
+  // lengths); moves move the two texts and copy the list.
   struct_EscVariableInfo(const struct_EscVariableInfo& iOther);
   struct_EscVariableInfo(struct_EscVariableInfo&& ioOther);
   struct_EscVariableInfo& operator=(const struct_EscVariableInfo& iOther);
@@ -58,11 +60,15 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   // Launches a pending dump, then frees every dictionary and info record.
   virtual ~ZYNEscVariablesData();
 
-  // Launches the pending end-of-run dump, if any; it runs at most once.
+  // Launches the pending end-of-run dump, if any: creates and releases the
+  // dump component, then forgets the pending name, so the dump runs at most
+  // once. A dump component that cannot be created is ignored.
   void LaunchDump();
 
-  // Copies the decisions of the dictionary whose dump is pending into the
-  // four outputs; leaves them untouched when no dump is pending.
+  // Copies the decisions and the global-variable statuses of the dictionary
+  // whose dump is pending into the four outputs (loading it if needed).
+  // Leaves them untouched when no dump is pending, and also, with a report,
+  // when that dictionary cannot be loaded.
   void GetDumpInfo(ZYNListValZYNString& oNames, ZYNRawCollint& oStatus,
                    ZYNListValZYNString& oGlobalNames,
                    ZYNRawCollint& oGlobalStatus);
@@ -101,18 +107,27 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 // Static facade of the variables system.
 class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
  public:
+  // Never built: every member is static.
   virtual ~ZYNEscVariablesManager();
 
   // Whether variable isVarName of dictionary isDicoName is active in this
-  // run: 0 inactive, non-zero active. Decided once, then cached until reset.
+  // run: 0 inactive, non-zero active (1, or a recorded value under the
+  // harness). Decided once, then cached until reset. The first call naming a
+  // dictionary loads it, and its checks may stop the process; a dictionary
+  // that cannot be loaded, an unknown variable or a null record give 0,
+  // reported and not cached. Under the harness every decision is traced.
   static unsigned char IsActive(const ZYNString& isDicoName,
                                 const ZYNString& isVarName);
-  // The recorded version of a variable: stored (capture) or read (replay)
-  // once per process, then cached; iDefault outside capture and replay.
+  // The recorded version of a variable: iDefault stored (capture) or the
+  // stored value read (replay, 0 when none), once per process and name, then
+  // cached whatever the default given later; iDefault outside capture and
+  // replay. Traced under the harness.
   static int GetRecordODTVersion(const char* iVarName, const int& iDefault);
-  // Forgets the decision of one variable: S_OK, S_FALSE when none was
-  // cached, E_INVALIDARG for an empty name, E_FAIL when the dictionary
-  // cannot be loaded.
+  // Forgets the decision of one variable, so that the next IsActive decides
+  // it anew: S_OK, S_FALSE when none was cached, E_INVALIDARG for an empty
+  // name (the variable name is checked first), E_FAIL when the dictionary
+  // cannot be loaded. Loads the dictionary if needed; global variables stay
+  // cached.
   static HRESULT ResetVariable(const ZYNString& isDicoName,
                                const ZYNString& isVarName);
   // Forgets every decision of a dictionary; codes as ResetVariable.

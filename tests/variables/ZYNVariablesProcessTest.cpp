@@ -608,6 +608,15 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {"dumponexit", "dumpinfo"},
              "[dumponexit] 1\n[dumpinfo] " + kUntouched + "\n"},
+        // The setting renamed at run time: the later dictionary replaces the
+        // pending dump, and the first pending name is not leaked (the
+        // sanitizer build's leak check fails the run otherwise).
+        Case{"RenamedAtRunTimeLaterReplaces",
+             {{"ESC_DUMP_VAR_REPORT_AT_END", "DDump"}},
+             {"active", "DDump", "A", "setenv", "ESC_DUMP_VAR_REPORT_AT_END",
+              "D", "active", "D", "LOW"},
+             Active("DDump", "A", 1) + Active("D", "LOW", 1) +
+                 "[dump created] names=LOW status=1 globals= gstatus=\n"},
         Case{"OtherDictionaryNamed",
              {{"ESC_DUMP_VAR_REPORT_AT_END", "Other"}},
              {"active", "DDump", "A", "dumpinfo"},

@@ -102,7 +102,9 @@ void DeleteDico(struct_EscVariableDico* ipDico) {
 }
 
 // Owns a dictionary record while it is filled and checked, so that an error
-// raised by the dictionary component loses nothing.
+// raised by the dictionary component leaks neither the record nor the info
+// records it already handed over (nothing is registered, the next call tries
+// again).
 class DicoUnderConstruction {
  public:
   explicit DicoUnderConstruction(struct_EscVariableDico* ipDico)
@@ -363,6 +365,10 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
 
   const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
   if (pDumpName && isDicoName.Compare(pDumpName) == 0) {
+    // The setting may have been changed at run time to name this dictionary
+    // while another one's dump is pending: this one replaces it, and the
+    // previous name is freed instead of leaked.
+    delete data._pDumpDicoName;
     data._pDumpDicoName = new ZYNString(isDicoName);
     nvt::internal::v1::exit_callback::do_register(
         &ZYNEscVariablesData::LaunchDumpOnExit, 3, &InstallExitCallbacks,
