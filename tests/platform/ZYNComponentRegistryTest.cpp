@@ -8,8 +8,8 @@
 #include "ZYNComponentRegistry.h"
 #include "ZYNLiveObjects.h"
 #include "ZYNMetaClass.h"
-#include "ZYNTestFiles.h"
 #include "ZYNTestComponents.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "ZYNESCTraceServices.h"
-#include "ZYNTestFiles.h"
 #include "ZYNProcess.h"
 #include "ZYNProcessRunner.h"
+#include "ZYNTestFiles.h"
 
 namespace {
 
