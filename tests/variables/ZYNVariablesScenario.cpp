@@ -94,6 +94,11 @@ void RegisterDictionaries() {
                    Var("B", 0)};
   zyntest::RegisterTestDictionary("DDup", dup);
 
+  // B repeats last: the first name that repeats an earlier one is A.
+  TestDictionarySpec dupLate;
+  dupLate.variables = {Var("B", 0), Var("A", 0), Var("A", 0), Var("B", 0)};
+  zyntest::RegisterTestDictionary("DDupLate", dupLate);
+
   TestDictionarySpec nulls;
   nulls.variables = {std::nullopt, std::nullopt, Var("X", 1)};
   zyntest::RegisterTestDictionary("DNulls", nulls);
