@@ -18,11 +18,11 @@ std::map<std::string, int>& CreationCounts() {
 
 }  // namespace
 
-ZYNTestDictionary::ZYNTestDictionary(TestDictionarySpec iSpec)
-    : m_Spec(std::move(iSpec)) {}
+ZYNTestDictionary::ZYNTestDictionary(TestDictionaryContent iContent)
+    : m_Content(std::move(iContent)) {}
 
 HRESULT ZYNTestDictionary::GetVariablesInfo(ZYNRawCollPV& oVariableInfos) {
-  for (const auto& variable : m_Spec.variables) {
+  for (const auto& variable : m_Content.variables) {
     if (!variable) {
       oVariableInfos.Append(nullptr);
       continue;
@@ -37,33 +37,33 @@ HRESULT ZYNTestDictionary::GetVariablesInfo(ZYNRawCollPV& oVariableInfos) {
       pInfo->_GlobalVariables.Append(ZYNString(variable->globals[i].c_str()));
     oVariableInfos.Append(pInfo);
   }
-  if (m_Spec.throwInGetVariablesInfo)
+  if (m_Content.throwInGetVariablesInfo)
     throw std::runtime_error("test dictionary: GetVariablesInfo failed");
   return S_OK;
 }
 
 ZYNListValZYNString ZYNTestDictionary::GetForbiddenVariablesForRecord() {
   ZYNListValZYNString names;
-  for (const auto& name : m_Spec.forbiddenForRecord)
+  for (const auto& name : m_Content.forbiddenForRecord)
     names.Append(ZYNString(name.c_str()));
   return names;
 }
 
 int ZYNTestDictionary::GetDeactivationLimit() {
-  return m_Spec.deactivationLimit;
+  return m_Content.deactivationLimit;
 }
 
 void RegisterTestDictionary(const std::string& iName,
-                            TestDictionarySpec iSpec) {
+                            TestDictionaryContent iContent) {
   CreationCounts().emplace(iName, 0);
   ZYNRegisterComponentFactory(iName.c_str(),
-                              [iName, spec = std::move(iSpec)](
+                              [iName, content = std::move(iContent)](
                                   const GUID& iIID, void** oppv) -> HRESULT {
                                 if (!oppv) return E_POINTER;
                                 *oppv = nullptr;
                                 ++CreationCounts()[iName];
-                                if (spec.failCreation) return E_FAIL;
-                                auto* pDico = new ZYNTestDictionary(spec);
+                                if (content.failCreation) return E_FAIL;
+                                auto* pDico = new ZYNTestDictionary(content);
                                 const HRESULT hr =
                                     pDico->QueryInterface(iIID, oppv);
                                 pDico->Release();

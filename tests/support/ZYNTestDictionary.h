@@ -25,7 +25,7 @@ struct TestVariable {
 
 // What a test dictionary hands over; a std::nullopt variable is handed over
 // as a null info record.
-struct TestDictionarySpec {
+struct TestDictionaryContent {
   std::vector<std::optional<TestVariable>> variables;
   std::vector<std::string> forbiddenForRecord;
   int deactivationLimit = 0;
@@ -39,7 +39,7 @@ struct TestDictionarySpec {
 
 class ZYNTestDictionary : public ZYNComponent<ZYNIEscVariablesDictionary> {
  public:
-  explicit ZYNTestDictionary(TestDictionarySpec iSpec);
+  explicit ZYNTestDictionary(TestDictionaryContent iContent);
 
   // Appends one new record per variable of the description (null for a
   // std::nullopt one); the caller owns them.
@@ -48,12 +48,13 @@ class ZYNTestDictionary : public ZYNComponent<ZYNIEscVariablesDictionary> {
   int GetDeactivationLimit() override;
 
  private:
-  TestDictionarySpec m_Spec;
+  TestDictionaryContent m_Content;
 };
 
 // Registers (or replaces) the factory of component iName: each request makes
-// a ZYNTestDictionary from iSpec and counts one creation attempt.
-void RegisterTestDictionary(const std::string& iName, TestDictionarySpec iSpec);
+// a ZYNTestDictionary from iContent and counts one creation attempt.
+void RegisterTestDictionary(const std::string& iName,
+                            TestDictionaryContent iContent);
 // Removes the factory of iName; its count stays.
 void UnregisterTestDictionary(const std::string& iName);
 // How many times the factory of iName was asked for a component, failed

@@ -228,18 +228,18 @@ TEST_F(VariablesLastDictionary, AlternatingDictionariesKeepTheirAnswers) {
       ZYNEscVariablesTestAccess::RecordCapture())
     GTEST_SKIP() << "needs a run outside the harness";
   const int iLevel = ZYNEscVariablesTestAccess::MovraLevel();
-  zyntest::TestDictionarySpec activeSpec;
-  zyntest::TestDictionarySpec inactiveSpec;
+  zyntest::TestDictionaryContent activeContent;
+  zyntest::TestDictionaryContent inactiveContent;
   for (const char* name : {"LASTDICO_A", "LASTDICO_B"}) {
     zyntest::TestVariable variable;
     variable.name = name;
     variable.level = iLevel;
-    activeSpec.variables.push_back(variable);
+    activeContent.variables.push_back(variable);
     variable.level = 0;
-    inactiveSpec.variables.push_back(variable);
+    inactiveContent.variables.push_back(variable);
   }
-  zyntest::RegisterTestDictionary("LastDicoOn", activeSpec);
-  zyntest::RegisterTestDictionary("LastDicoOff", inactiveSpec);
+  zyntest::RegisterTestDictionary("LastDicoOn", activeContent);
+  zyntest::RegisterTestDictionary("LastDicoOff", inactiveContent);
   for (int round = 0; round < 3; ++round) {
     for (const char* name : {"LASTDICO_A", "LASTDICO_B"}) {
       EXPECT_EQ(ZYNEscVariablesManager::IsActive("LastDicoOn", name), 1);

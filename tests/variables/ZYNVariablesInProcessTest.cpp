@@ -71,15 +71,15 @@ TEST(VariableInfo, CopyAndMove) {
 class TestDictionaryComponent : public zyntest::LiveObjectTest {};
 
 TEST_F(TestDictionaryComponent, HandsOverRecordsAndCountsCreations) {
-  zyntest::TestDictionarySpec spec;
+  zyntest::TestDictionaryContent content;
   zyntest::TestVariable variable;
   variable.name = "A";
   variable.level = 2;
   variable.globals = {"G1", "G2"};
-  spec.variables = {variable, std::nullopt};
-  spec.forbiddenForRecord = {"F"};
-  spec.deactivationLimit = 4;
-  zyntest::RegisterTestDictionary("InProcComponent", spec);
+  content.variables = {variable, std::nullopt};
+  content.forbiddenForRecord = {"F"};
+  content.deactivationLimit = 4;
+  zyntest::RegisterTestDictionary("InProcComponent", content);
   {
     void* pRaw = nullptr;
     ASSERT_GE(ZYNInstantiateComponent("InProcComponent",
@@ -115,16 +115,16 @@ TEST_F(VariablesCaches, IndexesFollowDecisionsAndResets) {
     GTEST_SKIP() << "needs a run outside the harness";
   const int iLevel = ZYNEscVariablesTestAccess::MovraLevel();
   constexpr int kCount = 120;
-  zyntest::TestDictionarySpec spec;
+  zyntest::TestDictionaryContent content;
   for (int i = 0; i < kCount; ++i) {
     zyntest::TestVariable variable;
     variable.name = "INPROC_V" + std::to_string(i);
     // Even ones are active by level, odd ones are not.
     variable.level = i % 2 == 0 ? iLevel : iLevel + 1;
-    spec.variables.push_back(variable);
+    content.variables.push_back(variable);
   }
   const char* kDico = "InProcCaches";
-  zyntest::RegisterTestDictionary(kDico, spec);
+  zyntest::RegisterTestDictionary(kDico, content);
 
   std::mt19937 random(12345);
   std::map<std::string, int> decided;  // the model of the cache
@@ -173,11 +173,11 @@ TEST_F(VariablesCaches, GlobalEvaluatedOnceAndNullRecordIgnored) {
   EXPECT_EQ(
       ZYNEscVariablesTestAccess::IsGlobalActive(pNull, "INPROC_G", "None"), 0);
 
-  zyntest::TestDictionarySpec spec;
+  zyntest::TestDictionaryContent content;
   zyntest::TestVariable variable;
   variable.name = "INPROC_X";
-  spec.variables = {variable};
-  zyntest::RegisterTestDictionary("InProcGlobals", spec);
+  content.variables = {variable};
+  zyntest::RegisterTestDictionary("InProcGlobals", content);
   struct_EscVariableDico* pDico =
       ZYNEscVariablesTestAccess::Dico("InProcGlobals");
   ASSERT_NE(pDico, nullptr);
@@ -197,13 +197,13 @@ TEST_F(VariablesCaches, GlobalEvaluatedOnceAndNullRecordIgnored) {
 // An error raised by a dictionary passes through to the caller; nothing is
 // registered, nothing leaks, the component is released.
 TEST_F(VariablesCaches, DictionaryErrorPassesThroughAndIsRetried) {
-  zyntest::TestDictionarySpec spec;
+  zyntest::TestDictionaryContent content;
   zyntest::TestVariable variable;
   variable.name = "INPROC_T";
   variable.level = 1;
-  spec.variables = {variable, std::nullopt};
-  spec.throwInGetVariablesInfo = true;
-  zyntest::RegisterTestDictionary("InProcThrowing", spec);
+  content.variables = {variable, std::nullopt};
+  content.throwInGetVariablesInfo = true;
+  zyntest::RegisterTestDictionary("InProcThrowing", content);
   EXPECT_THROW(ZYNEscVariablesManager::IsActive("InProcThrowing", "INPROC_T"),
                std::runtime_error);
   EXPECT_THROW(ZYNEscVariablesManager::ResetAllVariables("InProcThrowing"),

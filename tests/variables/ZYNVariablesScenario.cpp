@@ -52,7 +52,7 @@ void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
 
 namespace {
 
-using zyntest::TestDictionarySpec;
+using zyntest::TestDictionaryContent;
 using zyntest::TestVariable;
 
 TestVariable Var(const char* iName, int iLevel, int iSubLevel = -1,
@@ -68,7 +68,7 @@ TestVariable Var(const char* iName, int iLevel, int iSubLevel = -1,
 }
 
 void RegisterDictionaries() {
-  TestDictionarySpec main;
+  TestDictionaryContent main;
   main.variables = {Var("LOW", 1),
                     Var("EQ", 3),
                     Var("EQSUB", 3, 2),
@@ -89,34 +89,34 @@ void RegisterDictionaries() {
   main.deactivationLimit = 2;
   zyntest::RegisterTestDictionary("D", main);
 
-  TestDictionarySpec dup;
+  TestDictionaryContent dup;
   dup.variables = {Var("A", 0), Var("B", 1), Var("A", 1), Var("D", 0),
                    Var("B", 0)};
   zyntest::RegisterTestDictionary("DDup", dup);
 
   // B repeats last: the first name that repeats an earlier one is A.
-  TestDictionarySpec dupLate;
+  TestDictionaryContent dupLate;
   dupLate.variables = {Var("B", 0), Var("A", 0), Var("A", 0), Var("B", 0)};
   zyntest::RegisterTestDictionary("DDupLate", dupLate);
 
-  TestDictionarySpec nulls;
+  TestDictionaryContent nulls;
   nulls.variables = {std::nullopt, std::nullopt, Var("X", 1)};
   zyntest::RegisterTestDictionary("DNulls", nulls);
 
-  TestDictionarySpec few;
+  TestDictionaryContent few;
   few.variables = {Var("X", 1)};
   zyntest::RegisterTestDictionary("DFew", few);
 
-  TestDictionarySpec noLimit;
+  TestDictionaryContent noLimit;
   noLimit.variables = {Var("Y1", 1), Var("Y2", 1)};
   noLimit.deactivationLimit = 0;
   zyntest::RegisterTestDictionary("DNoLimit", noLimit);
 
-  TestDictionarySpec dump;
+  TestDictionaryContent dump;
   dump.variables = {Var("A", 1), Var("B", 4), Var("C", 0, -1, {"GC"})};
   zyntest::RegisterTestDictionary("DDump", dump);
 
-  TestDictionarySpec failing;
+  TestDictionaryContent failing;
   failing.failCreation = true;
   zyntest::RegisterTestDictionary("DFail", failing);
 }
