@@ -31,7 +31,8 @@ class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
   // Position of the first element equal to iValue at or after iFrom, or 0.
   // O(n).
   int Locate(const ZYNString& iValue, int iFrom = 1) const;
-  // Removes the element at iPos; later ones move down by one.
+  // Removes the element at iPos; later ones move down by one. Stops the
+  // process out of range.
   void RemovePosition(int iPos);
   // Removes the first element equal to iValue and no other; returns its
   // position, or 0.

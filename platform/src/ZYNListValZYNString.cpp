@@ -5,15 +5,16 @@
 #include <unordered_set>
 #include <utility>
 
-#include "ZYNProcess.h"
+#include "ZYNPositionList.h"
+
+using zyn::platform::CheckedIndex;
+using zyn::platform::EmptyList;
+using zyn::platform::LocateIn;
 
 namespace {
 
 // The path under which this unit reports its fatal stops.
 const char kUnitPath[] = "platform/src/ZYNListValZYNString";
-const char kPositionCheck[] = "iPos > 0 && iPos <= Size()";
-// Every position check of this unit reports the same line.
-const int kPositionCheckLine = 20;
 
 }  // namespace
 
@@ -23,28 +24,20 @@ int ZYNListValZYNString::Append(const ZYNString& iValue) {
 }
 
 ZYNString& ZYNListValZYNString::operator[](int iPos) {
-  if (iPos <= 0 || iPos > Size())
-    ZYNFatalErrorSimple(kPositionCheck, kUnitPath, kPositionCheckLine);
-  return m_Items[static_cast<std::size_t>(iPos - 1)];
+  return m_Items[CheckedIndex(iPos, Size(), kUnitPath)];
 }
 
 const ZYNString& ZYNListValZYNString::operator[](int iPos) const {
-  if (iPos <= 0 || iPos > Size())
-    ZYNFatalErrorSimple(kPositionCheck, kUnitPath, kPositionCheckLine);
-  return m_Items[static_cast<std::size_t>(iPos - 1)];
+  return m_Items[CheckedIndex(iPos, Size(), kUnitPath)];
 }
 
 int ZYNListValZYNString::Locate(const ZYNString& iValue, int iFrom) const {
-  int iSize = Size();
-  for (int iPos = iFrom < 1 ? 1 : iFrom; iPos <= iSize; ++iPos)
-    if (m_Items[static_cast<std::size_t>(iPos - 1)] == iValue) return iPos;
-  return 0;
+  return LocateIn(m_Items, iValue, iFrom);
 }
 
 void ZYNListValZYNString::RemovePosition(int iPos) {
-  if (iPos <= 0 || iPos > Size())
-    ZYNFatalErrorSimple(kPositionCheck, kUnitPath, kPositionCheckLine);
-  m_Items.erase(m_Items.begin() + (iPos - 1));
+  m_Items.erase(m_Items.begin() + static_cast<std::ptrdiff_t>(
+                                      CheckedIndex(iPos, Size(), kUnitPath)));
 }
 
 int ZYNListValZYNString::RemoveValue(const ZYNString& iValue) {
@@ -73,8 +66,5 @@ int ZYNListValZYNString::RemoveDuplicates() {
 }
 
 void ZYNListValZYNString::RemoveAll(ZYNCollec::MemoryHandling iHandling) {
-  if (iHandling == ZYNCollec::ReleaseAllocatedMemory)
-    std::vector<ZYNString>().swap(m_Items);
-  else
-    m_Items.clear();
+  EmptyList(m_Items, iHandling);
 }

@@ -1,39 +1,16 @@
 // Raw lists of ints and of untyped pointers, positions from 1.
 #include "ZYNRawColl.h"
 
-#include "ZYNProcess.h"
+#include "ZYNPositionList.h"
+
+using zyn::platform::CheckedIndex;
+using zyn::platform::EmptyList;
+using zyn::platform::LocateIn;
 
 namespace {
 
 // The path under which this unit reports its fatal stops.
 const char kUnitPath[] = "platform/src/ZYNRawColl";
-const char kPositionCheck[] = "iPos > 0 && iPos <= Size()";
-// Every position check of this unit reports the same line.
-const int kPositionCheckLine = 20;
-
-// Index of position iPos in a list of iSize elements; stops the process
-// when the position is out of range.
-std::size_t CheckedIndex(int iPos, int iSize) {
-  if (iPos <= 0 || iPos > iSize)
-    ZYNFatalErrorSimple(kPositionCheck, kUnitPath, kPositionCheckLine);
-  return static_cast<std::size_t>(iPos - 1);
-}
-
-template <typename T>
-int LocateIn(const std::vector<T>& iItems, T iValue, int iFrom) {
-  int iSize = static_cast<int>(iItems.size());
-  for (int iPos = iFrom < 1 ? 1 : iFrom; iPos <= iSize; ++iPos)
-    if (iItems[static_cast<std::size_t>(iPos - 1)] == iValue) return iPos;
-  return 0;
-}
-
-template <typename T>
-void EmptyList(std::vector<T>& ioItems, ZYNCollec::MemoryHandling iHandling) {
-  if (iHandling == ZYNCollec::ReleaseAllocatedMemory)
-    std::vector<T>().swap(ioItems);
-  else
-    ioItems.clear();
-}
 
 }  // namespace
 
@@ -51,11 +28,11 @@ int ZYNRawCollint::Append(int iValue) {
 }
 
 int& ZYNRawCollint::operator[](int iPos) {
-  return m_Items[CheckedIndex(iPos, Size())];
+  return m_Items[CheckedIndex(iPos, Size(), kUnitPath)];
 }
 
 int ZYNRawCollint::operator[](int iPos) const {
-  return m_Items[CheckedIndex(iPos, Size())];
+  return m_Items[CheckedIndex(iPos, Size(), kUnitPath)];
 }
 
 int ZYNRawCollint::Locate(int iValue, int iFrom) const {
@@ -63,8 +40,8 @@ int ZYNRawCollint::Locate(int iValue, int iFrom) const {
 }
 
 void ZYNRawCollint::RemovePosition(int iPos) {
-  m_Items.erase(m_Items.begin() +
-                static_cast<std::ptrdiff_t>(CheckedIndex(iPos, Size())));
+  m_Items.erase(m_Items.begin() + static_cast<std::ptrdiff_t>(
+                                      CheckedIndex(iPos, Size(), kUnitPath)));
 }
 
 void ZYNRawCollint::RemoveAll(ZYNCollec::MemoryHandling iHandling) {
@@ -85,11 +62,11 @@ int ZYNRawCollPV::Append(void* ipValue) {
 }
 
 void*& ZYNRawCollPV::operator[](int iPos) {
-  return m_Items[CheckedIndex(iPos, Size())];
+  return m_Items[CheckedIndex(iPos, Size(), kUnitPath)];
 }
 
 void* ZYNRawCollPV::operator[](int iPos) const {
-  return m_Items[CheckedIndex(iPos, Size())];
+  return m_Items[CheckedIndex(iPos, Size(), kUnitPath)];
 }
 
 int ZYNRawCollPV::Locate(void* ipValue, int iFrom) const {
@@ -97,8 +74,8 @@ int ZYNRawCollPV::Locate(void* ipValue, int iFrom) const {
 }
 
 void ZYNRawCollPV::RemovePosition(int iPos) {
-  m_Items.erase(m_Items.begin() +
-                static_cast<std::ptrdiff_t>(CheckedIndex(iPos, Size())));
+  m_Items.erase(m_Items.begin() + static_cast<std::ptrdiff_t>(
+                                      CheckedIndex(iPos, Size(), kUnitPath)));
 }
 
 void ZYNRawCollPV::RemoveAll(ZYNCollec::MemoryHandling iHandling) {
