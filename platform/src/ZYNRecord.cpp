@@ -73,6 +73,18 @@ bool ReadWholeFile(const std::string& iPath, std::string& oText,
   return true;
 }
 
+// The folder holding iPath: "." for a bare name, "/" for a name at the
+// root.
+std::string FolderOf(const std::string& iPath) {
+  size_t slash = iPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : iPath.substr(0, slash);
+}
+
+// What a whole write names its temporary file: iPath, then this, then the
+// writer's process id.
+constexpr std::string_view kTemporaryInfix = ".tmp.";
+
 bool WriteAll(int iFd, std::string_view iText) {
   while (!iText.empty()) {
     ssize_t written = write(iFd, iText.data(), iText.size());
@@ -166,12 +178,8 @@ std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels) {
 
 bool ZYNWriteFileWhole(const std::string& iPath, std::string_view iText,
                        std::string& oError) {
-  size_t slash = iPath.rfind('/');
-  std::string folder =
-      slash == std::string::npos ? "." : iPath.substr(0, slash);
-  if (folder.empty()) folder = "/";
-  std::string tempPath =
-      iPath + ".tmp." + std::to_string(static_cast<long>(getpid()));
+  std::string tempPath = iPath + std::string(kTemporaryInfix) +
+                         std::to_string(static_cast<long>(getpid()));
   int fd =
       open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -194,7 +202,7 @@ bool ZYNWriteFileWhole(const std::string& iPath, std::string_view iText,
     return false;
   }
   // Make the rename itself durable.
-  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dirFd = open(FolderOf(iPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);
     close(dirFd);
@@ -207,11 +215,10 @@ namespace {
 // Removes the temporary files that captures killed before their rename left
 // beside iPath (named iPath.tmp.PID), when their process is gone.
 void RemoveStaleTemporaries(const std::string& iPath) {
-  size_t slash = iPath.rfind('/');
-  std::string folder =
-      slash == std::string::npos ? "." : iPath.substr(0, slash + 1);
+  std::string folder = FolderOf(iPath);
+  // rfind gives npos for a bare name, and npos + 1 is 0: the whole name.
   std::string prefix =
-      (slash == std::string::npos ? iPath : iPath.substr(slash + 1)) + ".tmp.";
+      iPath.substr(iPath.rfind('/') + 1) + std::string(kTemporaryInfix);
   DIR* pDir = opendir(folder.c_str());
   if (!pDir) return;
   while (dirent* pEntry = readdir(pDir)) {
@@ -223,9 +230,7 @@ void RemoveStaleTemporaries(const std::string& iPath) {
       continue;
     long pid = std::strtol(std::string(pidText).c_str(), nullptr, 10);
     if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-      unlink(
-          (folder + (slash == std::string::npos ? "/" : "") + std::string(name))
-              .c_str());
+      unlink((folder + "/" + std::string(name)).c_str());
   }
   closedir(pDir);
 }
