@@ -37,6 +37,17 @@ const char* OrNull(const char* iText) { return iText ? iText : "(null)"; }
 using zyn::platform::OrNull;
 using zyn::platform::WriteErrorLine;
 
+namespace {
+
+// "PREFIX: TEXT (FILE:LINE)", the form of the fatal and check reports.
+std::string CheckReport(const char* iPrefix, const char* iText,
+                        const char* iFile, int iLine) {
+  return std::string(iPrefix) + OrNull(iText) + " (" + OrNull(iFile) + ":" +
+         std::to_string(iLine) + ")";
+}
+
+}  // namespace
+
 const char* ZYNGetEnv(const char* iName) {
   return iName ? std::getenv(iName) : nullptr;
 }
@@ -45,14 +56,12 @@ void ZYNFatalErrorSimple(const char* iText, const char* iFile, int iLine) {
   // What the process printed so far must not be lost with it.
   std::cout.flush();
   std::fflush(stdout);
-  WriteErrorLine(std::string("ZYN FATAL ERROR: ") + OrNull(iText) + " (" +
-                 OrNull(iFile) + ":" + std::to_string(iLine) + ")");
+  WriteErrorLine(CheckReport("ZYN FATAL ERROR: ", iText, iFile, iLine));
   ::_exit(ZYN_FATAL_EXIT_STATUS);
 }
 
 void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
-  WriteErrorLine(std::string("ZYN CHECK FAILURE: ") + OrNull(iText) + " (" +
-                 OrNull(iFile) + ":" + std::to_string(iLine) + ")");
+  WriteErrorLine(CheckReport("ZYN CHECK FAILURE: ", iText, iFile, iLine));
 }
 
 void ZYNLogPlatformCall(const char* iEntryPoint) {
