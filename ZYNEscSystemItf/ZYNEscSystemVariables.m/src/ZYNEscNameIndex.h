@@ -104,19 +104,9 @@ class ZYNEscNameIndexOf {
   // The same, also giving in oValue the value byte Add recorded for that
   // position (left untouched when absent).
   int Find(std::string_view iName, unsigned char& oValue) const {
-    if (!m_pSlots) return 0;
-    const std::uint64_t hash = Hash()(iName);
-    const std::uint32_t tag = static_cast<std::uint32_t>(hash);
-    for (std::size_t i = tag & m_Mask;; i = (i + 1) & m_Mask) {
-      const Slot slot = m_pSlots[i];
-      if (!slot.m_Pos) return 0;
-      if (slot.m_Tag != tag) continue;
-      const Entry& entry = m_Entries[slot.m_Pos - 1];
-      if (entry.m_Hash == hash && KeyEquals(entry, slot.m_Pos, iName)) {
-        oValue = entry.m_Value;
-        return static_cast<int>(slot.m_Pos);
-      }
-    }
+    const std::uint32_t pos = FirstPosition(iName, Hash()(iName));
+    if (pos) oValue = m_Entries[pos - 1].m_Value;
+    return static_cast<int>(pos);
   }
 
   // Records that iName was appended to the list (at position Count() + 1),
@@ -124,7 +114,7 @@ class ZYNEscNameIndexOf {
   // position: returns false then, true when the name is new.
   bool Add(std::string_view iName, unsigned char iValue = 0) {
     const std::uint64_t hash = Hash()(iName);
-    const bool bNew = !FindByText(iName, hash);
+    const bool bNew = !FirstPosition(iName, hash);
     if (bNew && (m_iDistinct + 1) * 2 > m_Capacity) Grow();
     Entry entry{};
     entry.m_Hash = hash;
@@ -155,15 +145,9 @@ class ZYNEscNameIndexOf {
     const Entry removed = m_Entries[iPos - 1];
     m_Entries.erase(m_Entries.begin() + (iPos - 1));
     if (removed.m_First) {
-      // Found by position: the list no longer holds the text.
-      const std::uint32_t tag = static_cast<std::uint32_t>(removed.m_Hash);
-      for (std::size_t i = tag & m_Mask; m_pSlots[i].m_Pos;
-           i = (i + 1) & m_Mask) {
-        if (m_pSlots[i].m_Pos == static_cast<std::uint32_t>(iPos)) {
-          Erase(i);
-          break;
-        }
-      }
+      if (Slot* pSlot = SlotHolding(static_cast<std::uint32_t>(removed.m_Hash),
+                                    static_cast<std::uint32_t>(iPos)))
+        Erase(static_cast<std::size_t>(pSlot - m_pSlots));
     }
     Renumber(iPos);
     if (!removed.m_First) {
@@ -225,8 +209,11 @@ class ZYNEscNameIndexOf {
            std::memcmp(iEntry.m_Key, iName.data(), iName.size()) == 0;
   }
 
-  bool FindByText(std::string_view iName, std::uint64_t iHash) const {
-    if (!m_pSlots) return false;
+  // The position of iName's first occurrence (iHash is its hash), 0 when
+  // absent.
+  std::uint32_t FirstPosition(std::string_view iName,
+                              std::uint64_t iHash) const {
+    if (!m_pSlots) return 0;
     const std::uint32_t tag = static_cast<std::uint32_t>(iHash);
     for (std::size_t i = tag & m_Mask; m_pSlots[i].m_Pos;
          i = (i + 1) & m_Mask) {
@@ -234,9 +221,18 @@ class ZYNEscNameIndexOf {
       if (slot.m_Tag != tag) continue;
       const Entry& entry = m_Entries[slot.m_Pos - 1];
       if (entry.m_Hash == iHash && KeyEquals(entry, slot.m_Pos, iName))
-        return true;
+        return slot.m_Pos;
     }
-    return false;
+    return 0;
+  }
+
+  // The slot that holds position iPos, found along the probe sequence of
+  // iTag without reading the text (the list may no longer hold it); null
+  // when none does.
+  Slot* SlotHolding(std::uint32_t iTag, std::uint32_t iPos) {
+    for (std::size_t i = iTag & m_Mask; m_pSlots[i].m_Pos; i = (i + 1) & m_Mask)
+      if (m_pSlots[i].m_Pos == iPos) return &m_pSlots[i];
+    return nullptr;
   }
 
   // Puts a first occurrence in the first free slot of its probe sequence;
@@ -255,16 +251,10 @@ class ZYNEscNameIndexOf {
     if (moved * 8 < m_Capacity) {
       for (std::size_t k = iPos - 1; k < m_Entries.size(); ++k) {
         if (!m_Entries[k].m_First) continue;
-        const std::uint32_t tag =
-            static_cast<std::uint32_t>(m_Entries[k].m_Hash);
         const std::uint32_t oldPos = static_cast<std::uint32_t>(k + 2);
-        for (std::size_t i = tag & m_Mask; m_pSlots[i].m_Pos;
-             i = (i + 1) & m_Mask) {
-          if (m_pSlots[i].m_Pos == oldPos) {
-            m_pSlots[i].m_Pos = oldPos - 1;
-            break;
-          }
-        }
+        if (Slot* pSlot = SlotHolding(
+                static_cast<std::uint32_t>(m_Entries[k].m_Hash), oldPos))
+          pSlot->m_Pos = oldPos - 1;
       }
     } else {
       const std::uint32_t limit = static_cast<std::uint32_t>(iPos);
