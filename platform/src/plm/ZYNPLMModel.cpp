@@ -84,6 +84,25 @@ void ZYNEPLMReference::Unlink() {
 
 class ZYNEPLMNavOccurrence;
 
+// Appends to ioList the object standing for each of iSources: the one
+// ioCache still holds (a new reference to it), or one iMake(index) makes
+// and ioCache keeps. The cache holds no reference: an object clears its own
+// slot when it is destroyed.
+template <typename Child, typename Source, typename List, typename Make>
+void AppendCached(std::vector<Child*>& ioCache,
+                  const std::vector<Source*>& iSources, List& ioList,
+                  Make iMake) {
+  if (ioCache.size() < iSources.size()) ioCache.resize(iSources.size());
+  for (size_t i = 0; i < iSources.size(); ++i) {
+    Child*& pChild = ioCache[i];
+    if (pChild)
+      pChild->AddRef();
+    else
+      pChild = iMake(i);
+    ioList.Append(ZYNOmxToItem(pChild));
+  }
+}
+
 class ZYNEPLMNavRepOccurrence : public ZYNComponent<ZYNIPLMNavRepOccurrence> {
  public:
   ZYNEPLMNavRepOccurrence(ZYNEPLMNavOccurrence* ipFather, size_t iIndex,
@@ -132,19 +151,10 @@ class ZYNEPLMNavOccurrence : public ZYNComponent<ZYNIPLMNavOccurrence> {
   }
   HRESULT ListChildren(ZYNListPtrZYNIPLMNavOccurrence& ioChildren) override {
     const auto& instances = m_pRef->m_Instances;
-    if (m_Children.size() < instances.size())
-      m_Children.resize(instances.size(), nullptr);
-    for (size_t i = 0; i < instances.size(); ++i) {
-      ZYNEPLMNavOccurrence* pChild = m_Children[i];
-      if (pChild) {
-        pChild->AddRef();
-      } else {
-        pChild = new ZYNEPLMNavOccurrence(this, i, instances[i],
-                                          instances[i]->Placed());
-        m_Children[i] = pChild;
-      }
-      ioChildren.Append(ZYNOmxToItem(pChild));
-    }
+    AppendCached(m_Children, instances, ioChildren, [&](size_t i) {
+      return new ZYNEPLMNavOccurrence(this, i, instances[i],
+                                      instances[i]->Placed());
+    });
     return S_OK;
   }
   HRESULT GetRelatedInstance(ZYNIPLMNavInstance*& opInstance) override {
@@ -160,17 +170,9 @@ class ZYNEPLMNavOccurrence : public ZYNComponent<ZYNIPLMNavOccurrence> {
   HRESULT ListRepOccurrences(
       ZYNListPtrZYNIPLMNavRepOccurrence& ioRepOccs) override {
     const auto& reps = m_pRef->m_Reps;
-    if (m_RepOccs.size() < reps.size()) m_RepOccs.resize(reps.size(), nullptr);
-    for (size_t i = 0; i < reps.size(); ++i) {
-      ZYNEPLMNavRepOccurrence* pRepOcc = m_RepOccs[i];
-      if (pRepOcc) {
-        pRepOcc->AddRef();
-      } else {
-        pRepOcc = new ZYNEPLMNavRepOccurrence(this, i, reps[i]);
-        m_RepOccs[i] = pRepOcc;
-      }
-      ioRepOccs.Append(ZYNOmxToItem(pRepOcc));
-    }
+    AppendCached(m_RepOccs, reps, ioRepOccs, [&](size_t i) {
+      return new ZYNEPLMNavRepOccurrence(this, i, reps[i]);
+    });
     return S_OK;
   }
 
