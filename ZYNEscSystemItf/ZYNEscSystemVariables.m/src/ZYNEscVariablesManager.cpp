@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -54,9 +55,15 @@ int InstallExitCallbacks() {
 
 void ReportUnexpected(const char* iCondition, int iLine,
                       const char* iFunction) {
-  const int iReportedLine = iLine;
-  ZYNESCTraceServices::DumpUnexpectedError("", iCondition, iReportedLine,
-                                           iFunction, kUnitPath);
+  ZYNESCTraceServices::DumpUnexpectedError("", iCondition, iLine, iFunction,
+                                           kUnitPath);
+}
+
+// Stops a capture whose shell sets iVariable, reporting line iLine.
+[[noreturn]] void StopRecordingWith(const ZYNString& iVariable, int iLine) {
+  std::printf("%s", kRecordBanner);
+  std::printf(kRecordEnvMessage, iLine, iVariable.ConvertToChar());
+  ZYNFatalErrorSimple("FALSE", kUnitPath, iLine);
 }
 
 // Whether the software level activates the variable.
@@ -105,22 +112,10 @@ void DeleteDico(struct_EscVariableDico* ipDico) {
 // raised by the dictionary component leaks neither the record nor the info
 // records it already handed over (nothing is registered, the next call tries
 // again).
-class DicoUnderConstruction {
- public:
-  explicit DicoUnderConstruction(struct_EscVariableDico* ipDico)
-      : m_pDico(ipDico) {}
-  ~DicoUnderConstruction() { DeleteDico(m_pDico); }
-  DicoUnderConstruction(const DicoUnderConstruction&) = delete;
-  DicoUnderConstruction& operator=(const DicoUnderConstruction&) = delete;
-  struct_EscVariableDico* Release() {
-    struct_EscVariableDico* pDico = m_pDico;
-    m_pDico = nullptr;
-    return pDico;
-  }
-
- private:
-  struct_EscVariableDico* m_pDico;
+struct DicoDeleter {
+  void operator()(struct_EscVariableDico* ipDico) const { DeleteDico(ipDico); }
 };
+typedef std::unique_ptr<struct_EscVariableDico, DicoDeleter> DicoOwner;
 
 const char* StatusText(unsigned char iStatus) {
   return iStatus ? "ACTIVATED" : "DEACTIVATED";
@@ -193,8 +188,6 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _pLastDico(nullptr) {
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
-  _iMovraLevel = 0;
-  _iSubLevel = 0;
   _iInODT = ZYNGetEnv("TSW_ODT_IN") ? 1 : 0;
   if (iLevelQuery == 0) {
     _iMovraLevel = levelInfo._Values[1];
@@ -218,18 +211,15 @@ ZYNEscVariablesData::ZYNEscVariablesData()
 }
 
 void ZYNEscVariablesData::LaunchDump() {
-  if (_pDumpDicoName) {
-    // The dump component does its work while it is created, reading
-    // GetDumpInfo, which needs the pending name: free it only afterwards.
-    void* pDump = nullptr;
-    ZYNInstantiateComponent("ZYNEscVariableODTDump", CLSID_ZYNBaseUnknown,
-                            &pDump);
-    if (pDump) static_cast<ZYNBaseUnknown*>(pDump)->Release();
-  }
-  if (_pDumpDicoName) {
-    delete _pDumpDicoName;
-    _pDumpDicoName = nullptr;
-  }
+  if (!_pDumpDicoName) return;
+  // The dump component does its work while it is created, reading
+  // GetDumpInfo, which needs the pending name: free it only afterwards.
+  void* pDump = nullptr;
+  ZYNInstantiateComponent("ZYNEscVariableODTDump", CLSID_ZYNBaseUnknown,
+                          &pDump);
+  if (pDump) static_cast<ZYNBaseUnknown*>(pDump)->Release();
+  delete _pDumpDicoName;
+  _pDumpDicoName = nullptr;
 }
 
 int ZYNEscVariablesData::LaunchDumpOnExit(int) {
@@ -293,12 +283,12 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
   if (pRaw) static_cast<ZYNIEscVariablesDictionary*>(pRaw)->Release();
   if (FAILED(hr) || !hDico) return nullptr;  // not cached: retried next time
 
-  auto* pVarDico = new (std::nothrow) struct_EscVariableDico;
+  DicoOwner ownership(new (std::nothrow) struct_EscVariableDico);
+  struct_EscVariableDico* pVarDico = ownership.get();
   if (!pVarDico) {
     ReportUnexpected("!pVarDico", 118, kGetVariableDico);
     return nullptr;
   }
-  DicoUnderConstruction ownership(pVarDico);
   pVarDico->_iDeactivationLimit = hDico->GetDeactivationLimit();
   hDico->GetVariablesInfo(pVarDico->_VariableInfos);
 
@@ -336,30 +326,18 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
   if (data._iRecordCapture == 1) {
     const ZYNListValZYNString forbidden =
         hDico->GetForbiddenVariablesForRecord();
-    for (int iName = forbidden.Size(); iName >= 1; --iName) {
-      if (!ZYNGetEnv(forbidden[iName])) continue;
-      std::printf("%s", kRecordBanner);
-      std::printf(kRecordEnvMessage, 155, forbidden[iName].ConvertToChar());
-      ZYNFatalErrorSimple("FALSE", kUnitPath, 155);
-    }
+    for (int iName = forbidden.Size(); iName >= 1; --iName)
+      if (ZYNGetEnv(forbidden[iName])) StopRecordingWith(forbidden[iName], 155);
     for (int iName = pVarDico->_VariableNames.Size(); iName >= 1; --iName) {
       const ZYNString& name = pVarDico->_VariableNames[iName];
       const ZYNString deactivated = name + ZYNString("_Deactivated");
-      if (ZYNGetEnv(deactivated)) {
-        std::printf("%s", kRecordBanner);
-        std::printf(kRecordEnvMessage, 163, deactivated.ConvertToChar());
-        ZYNFatalErrorSimple("FALSE", kUnitPath, 163);
-      }
+      if (ZYNGetEnv(deactivated)) StopRecordingWith(deactivated, 163);
       const ZYNString negated = ZYNString("NO_") + name;
-      if (ZYNGetEnv(negated)) {
-        std::printf("%s", kRecordBanner);
-        std::printf(kRecordEnvMessage, 164, negated.ConvertToChar());
-        ZYNFatalErrorSimple("FALSE", kUnitPath, 164);
-      }
+      if (ZYNGetEnv(negated)) StopRecordingWith(negated, 164);
     }
   }
 
-  data._Dicos.Append(ownership.Release());
+  data._Dicos.Append(ownership.release());
   data._DicoNames.Append(isDicoName);
   data._pDicoIndex->Add(isDicoName.View());
 
@@ -415,7 +393,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       iReason = 3;
     }
   } else {
-    const ZYNListValZYNString globals = pInfo->_GlobalVariables;
+    const ZYNListValZYNString& globals = pInfo->_GlobalVariables;
     for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
       if (_IsGlobalVariableActive(pDico, globals[iGlobal], isDicoName) == 1) {
         status = 1;
@@ -462,8 +440,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     if (pInfo->_RecordInODT) {
       ZYNRecord* pRecord = ZYNRecord::GetMain();
       if (pRecord && (pRecord->IsCapture() || pRecord->IsReplay())) {
-        const int iDefault = 1;
-        const int iValue = GetRecordODTVersion(isVarName, iDefault);
+        const int iValue = GetRecordODTVersion(isVarName, 1);
         if (iValue != status) {
           bChangedByRecord = true;
           status = StatusFromRecordedValue(iValue);
@@ -522,14 +499,13 @@ int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
   if (const int iPos = data._pRecordVarIndex->Find(name.View()))
     return data._RecordVersions[iPos];
 
-  const int iDefaultValue = iDefault;
   int iValue = 0;
   ZYNRecord* pRecord = ZYNRecord::GetMain();
   if (!pRecord || (!pRecord->IsCapture() && !pRecord->IsReplay())) {
-    iValue = iDefaultValue;
+    iValue = iDefault;
   } else if (pRecord->IsCapture()) {
-    pRecord->SetSoftwareRecordLevel(name.CastToCharPtr(), iDefaultValue);
-    iValue = iDefaultValue;
+    pRecord->SetSoftwareRecordLevel(name.CastToCharPtr(), iDefault);
+    iValue = iDefault;
   } else {
     pRecord->GetSoftwareRecordLevel(name.CastToCharPtr(), &iValue);
   }
