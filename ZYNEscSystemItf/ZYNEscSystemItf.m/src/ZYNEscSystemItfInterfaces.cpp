@@ -115,20 +115,13 @@ __attribute__((init_priority(2000))) static ZYNModuleRegistrar s_Registrar;
 
 // ZYNIEscObserver
 
-ZYNIEscObserver::ZYNIEscObserver() : ZYNBaseUnknown() {}
-ZYNIEscObserver::ZYNIEscObserver(const ZYNIEscObserver& iOther)
-    : ZYNBaseUnknown(iOther) {}
-ZYNIEscObserver::ZYNIEscObserver(ZYNIEscObserver&& ioOther)
-    : ZYNBaseUnknown(ioOther) {}
-ZYNIEscObserver::~ZYNIEscObserver() {}
-ZYNIEscObserver& ZYNIEscObserver::operator=(const ZYNIEscObserver& iOther) {
-  ZYNBaseUnknown::operator=(iOther);
-  return *this;
-}
-ZYNIEscObserver& ZYNIEscObserver::operator=(ZYNIEscObserver&& ioOther) {
-  ZYNBaseUnknown::operator=(ioOther);
-  return *this;
-}
+// Nothing beyond the platform base: its copy serves the moves too.
+ZYNIEscObserver::ZYNIEscObserver() = default;
+ZYNIEscObserver::ZYNIEscObserver(const ZYNIEscObserver&) = default;
+ZYNIEscObserver::ZYNIEscObserver(ZYNIEscObserver&&) = default;
+ZYNIEscObserver::~ZYNIEscObserver() = default;
+ZYNIEscObserver& ZYNIEscObserver::operator=(const ZYNIEscObserver&) = default;
+ZYNIEscObserver& ZYNIEscObserver::operator=(ZYNIEscObserver&&) = default;
 const GUID& ZYNIEscObserver::ClassId() { return IID_ZYNIEscObserver; }
 ZYNMetaClass* ZYNIEscObserver::MetaObject() {
   return GetOrCreateMeta(s_pObserverMeta, IID_ZYNIEscObserver,
@@ -143,20 +136,13 @@ void ZYNIEscObserver_var::__CastTo(IUnknown* ipObject) {
 
 // ZYNIEscSubject
 
-ZYNIEscSubject::ZYNIEscSubject() : ZYNBaseUnknown() {}
-ZYNIEscSubject::ZYNIEscSubject(const ZYNIEscSubject& iOther)
-    : ZYNBaseUnknown(iOther) {}
-ZYNIEscSubject::ZYNIEscSubject(ZYNIEscSubject&& ioOther)
-    : ZYNBaseUnknown(ioOther) {}
-ZYNIEscSubject::~ZYNIEscSubject() {}
-ZYNIEscSubject& ZYNIEscSubject::operator=(const ZYNIEscSubject& iOther) {
-  ZYNBaseUnknown::operator=(iOther);
-  return *this;
-}
-ZYNIEscSubject& ZYNIEscSubject::operator=(ZYNIEscSubject&& ioOther) {
-  ZYNBaseUnknown::operator=(ioOther);
-  return *this;
-}
+// Nothing beyond the platform base: its copy serves the moves too.
+ZYNIEscSubject::ZYNIEscSubject() = default;
+ZYNIEscSubject::ZYNIEscSubject(const ZYNIEscSubject&) = default;
+ZYNIEscSubject::ZYNIEscSubject(ZYNIEscSubject&&) = default;
+ZYNIEscSubject::~ZYNIEscSubject() = default;
+ZYNIEscSubject& ZYNIEscSubject::operator=(const ZYNIEscSubject&) = default;
+ZYNIEscSubject& ZYNIEscSubject::operator=(ZYNIEscSubject&&) = default;
 const GUID& ZYNIEscSubject::ClassId() { return IID_ZYNIEscSubject; }
 ZYNMetaClass* ZYNIEscSubject::MetaObject() {
   return GetOrCreateMeta(s_pSubjectMeta, IID_ZYNIEscSubject, "ZYNIEscSubject");
@@ -168,24 +154,17 @@ void ZYNIEscSubject_var::__CastTo(IUnknown* ipObject) {
 
 // ZYNIEscVariablesDictionary
 
-ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary() : ZYNBaseUnknown() {}
+// Nothing beyond the platform base: its copy serves the moves too.
+ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary() = default;
 ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary(
-    const ZYNIEscVariablesDictionary& iOther)
-    : ZYNBaseUnknown(iOther) {}
+    const ZYNIEscVariablesDictionary&) = default;
 ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary(
-    ZYNIEscVariablesDictionary&& ioOther)
-    : ZYNBaseUnknown(ioOther) {}
-ZYNIEscVariablesDictionary::~ZYNIEscVariablesDictionary() {}
+    ZYNIEscVariablesDictionary&&) = default;
+ZYNIEscVariablesDictionary::~ZYNIEscVariablesDictionary() = default;
 ZYNIEscVariablesDictionary& ZYNIEscVariablesDictionary::operator=(
-    const ZYNIEscVariablesDictionary& iOther) {
-  ZYNBaseUnknown::operator=(iOther);
-  return *this;
-}
+    const ZYNIEscVariablesDictionary&) = default;
 ZYNIEscVariablesDictionary& ZYNIEscVariablesDictionary::operator=(
-    ZYNIEscVariablesDictionary&& ioOther) {
-  ZYNBaseUnknown::operator=(ioOther);
-  return *this;
-}
+    ZYNIEscVariablesDictionary&&) = default;
 const GUID& ZYNIEscVariablesDictionary::ClassId() {
   return IID_ZYNIEscVariablesDictionary;
 }
