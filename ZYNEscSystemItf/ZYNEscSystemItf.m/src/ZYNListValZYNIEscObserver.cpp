@@ -359,17 +359,13 @@ ZYNListValZYNIEscObserver_var::ZYNListValZYNIEscObserver_var(int iInitAlloc,
                                                              int)
     : ZYNListValZYNIEscObserver_var(iInitAlloc) {}
 
+// Storage of exactly the source's size, as the count constructor reserves.
 ZYNListValZYNIEscObserver_var::ZYNListValZYNIEscObserver_var(
     const ZYNListValZYNIEscObserver_var& iCopy)
-    : ZYNCollecRoot(), _Size(0), _Capacity(_SBSize), _Storage(_SmallBuffer) {
-  int n = iCopy._Size;
-  if (n > _SBSize) {
-    GetStorage(n, _Storage);
-    ZeroBits(_Storage, n);
-    _Capacity = n;
-  }
-  for (int i = 0; i < n; ++i) CopyInto(_Storage[i], iCopy._Storage[i]);
-  _Size = n;
+    : ZYNListValZYNIEscObserver_var(iCopy._Size) {
+  for (int i = 0; i < iCopy._Size; ++i)
+    CopyInto(_Storage[i], iCopy._Storage[i]);
+  _Size = iCopy._Size;
 }
 
 ZYNListValZYNIEscObserver_var::~ZYNListValZYNIEscObserver_var() {
