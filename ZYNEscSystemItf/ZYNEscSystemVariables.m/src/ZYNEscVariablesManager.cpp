@@ -345,9 +345,11 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
   if (pDumpName && isDicoName.Compare(pDumpName) == 0) {
     // The setting may have been changed at run time to name this dictionary
     // while another one's dump is pending: this one replaces it, and the
-    // previous name is freed instead of leaked.
-    delete data._pDumpDicoName;
+    // previous name is freed instead of leaked. The copy is made first, as
+    // isDicoName may be that very name.
+    ZYNString* pPrevious = data._pDumpDicoName;
     data._pDumpDicoName = new ZYNString(isDicoName);
+    delete pPrevious;
     nvt::internal::v1::exit_callback::do_register(
         &ZYNEscVariablesData::LaunchDumpOnExit, 3, &InstallExitCallbacks,
         s_pExitHandle);
