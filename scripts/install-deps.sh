@@ -6,7 +6,8 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
-           nlohmann-json3-dev clang-format binutils pkg-config valgrind; do
+           nlohmann-json3-dev clang-format binutils pkg-config valgrind \
+           python3-jsonschema groff-base; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 if [ "${ZYN_WITH_FUZZ:-auto}" != "no" ] && command -v clang++ >/dev/null 2>&1; then
