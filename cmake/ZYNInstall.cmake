@@ -28,11 +28,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYNEscSystemItf/interfaces/
 install(FILES ${PROJECT_BINARY_DIR}/generated/include/ZYNEscSystemItfVersion.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZYNEscSystemItf
   COMPONENT Development)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZYNEscSystemItf/platform
-  COMPONENT Development
-  FILES_MATCHING PATTERN "*.h"
-  PATTERN "src" EXCLUDE)
+# The platform's public headers, flat, as consumers include them.
+foreach(service IN LISTS ZYN_PLATFORM_SERVICES)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${service}/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZYNEscSystemItf/platform
+    COMPONENT Development
+    FILES_MATCHING PATTERN "*.h")
+endforeach()
 
 # tools/zynesc installs the program with the dictionary and dump modules it
 # links; only the module loaded by name is left to install here.

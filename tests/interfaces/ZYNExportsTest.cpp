@@ -96,6 +96,7 @@ const char* const kExportedNames[] = {
     "IID_ZYNIEscObserver",
     "IID_ZYNIEscVariablesDictionary",
     "ZYNCreateZYNIEscSubject(ZYNIEscSubject_var&)",
+    "ZYNEscSystemItfVersion",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {
