@@ -11,3 +11,7 @@ class ZYN_PLATFORM_API ZYNESCTraceServices {
                                   const int& iLine, const char* iFunction,
                                   const char* iFile);
 };
+
+// How many unexpected errors DumpUnexpectedError reported so far in this
+// process (any thread). A program turns it into its exit status.
+ZYN_PLATFORM_API int ZYNUnexpectedErrorCount();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,8 @@ using zyn::platform::WriteErrorLine;
 
 namespace {
 
+std::atomic<int> s_iCheckFailureCount{0};
+
 // "PREFIX: TEXT (FILE:LINE)", the form of the fatal and check reports.
 std::string CheckReport(const char* iPrefix, const char* iText,
                         const char* iFile, int iLine) {
@@ -61,7 +64,12 @@ void ZYNFatalErrorSimple(const char* iText, const char* iFile, int iLine) {
 }
 
 void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
+  s_iCheckFailureCount.fetch_add(1, std::memory_order_relaxed);
   WriteErrorLine(CheckReport("ZYN CHECK FAILURE: ", iText, iFile, iLine));
+}
+
+int ZYNCheckFailureCount() {
+  return s_iCheckFailureCount.load(std::memory_order_relaxed);
 }
 
 void ZYNLogPlatformCall(const char* iEntryPoint) {

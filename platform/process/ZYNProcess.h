@@ -33,6 +33,10 @@ ZYN_PLATFORM_API int ZYNGetMOVRALevelInfo(ZYNMOVRALevelInfo& oInfo);
 ZYN_PLATFORM_API void ZYNSysCheckFailureSimple(const char* iText,
                                                const char* iFile, int iLine);
 
+// How many times ZYNSysCheckFailureSimple was called so far in this process
+// (any thread). A program turns it into its exit status.
+ZYN_PLATFORM_API int ZYNCheckFailureCount();
+
 // Status with which ZYNFatalErrorSimple ends the process.
 inline constexpr int ZYN_FATAL_EXIT_STATUS = 3;
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -24,6 +25,14 @@ constexpr std::string_view kHeader = "ZYNRecord capture.ver 1";
 constexpr const char* kFileName = "capture.ver";
 
 enum class RecordMode { None, Capture, Replay };
+
+std::atomic<int> s_iFailedStoreCount{0};
+
+// Counts one failed store and gives the result of a failed store.
+int FailedStore() {
+  s_iFailedStoreCount.fetch_add(1, std::memory_order_relaxed);
+  return -1;
+}
 
 bool ParseInt32(std::string_view iText, int& oValue) {
   if (iText.empty()) return false;
@@ -98,6 +107,10 @@ bool WriteAll(int iFd, std::string_view iText) {
 }
 
 }  // namespace
+
+int ZYNRecordFailedStoreCount() {
+  return s_iFailedStoreCount.load(std::memory_order_relaxed);
+}
 
 bool ZYNRecordIsValidName(std::string_view iName) {
   if (iName.empty()) return false;
@@ -275,8 +288,11 @@ ZYNRecord* ZYNRecord::GetMain() {
       // values of an earlier run.
       RemoveStaleTemporaries(store.path);
       std::string error;
-      if (!ZYNWriteFileWhole(store.path, ZYNRecordFormat(store.levels), error))
+      if (!ZYNWriteFileWhole(store.path, ZYNRecordFormat(store.levels),
+                             error)) {
         std::fprintf(stderr, "ZYNRecord: capture: %s\n", error.c_str());
+        FailedStore();
+      }
       return s_pService;
     }
     std::string text, error;
@@ -310,7 +326,7 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
                  "ZYNRecord: cannot store a level under %s: a name must be "
                  "non-empty printable ASCII without blanks\n",
                  Quoted(name).c_str());
-    return -1;
+    return FailedStore();
   }
   ZYNRecordLevels levels = m_pStore->levels;
   levels[std::string(name)] = iLevel;
@@ -318,7 +334,7 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
   if (!ZYNWriteFileWhole(m_pStore->path, ZYNRecordFormat(levels), error)) {
     std::fprintf(stderr, "ZYNRecord: cannot store %s: %s\n",
                  std::string(name).c_str(), error.c_str());
-    return -1;
+    return FailedStore();
   }
   m_pStore->levels = std::move(levels);
   return 0;

@@ -53,6 +53,12 @@ class ZYN_PLATFORM_API ZYNRecord {
   Store* m_pStore;
 };
 
+// How many stores failed so far in this process: calls of
+// SetSoftwareRecordLevel during a capture that returned -1, and a capture's
+// first writing of its fresh record file when it failed. A program turns it
+// into its exit status.
+ZYN_PLATFORM_API int ZYNRecordFailedStoreCount();
+
 // The recorded levels by name.
 using ZYNRecordLevels = std::map<std::string, int>;
 

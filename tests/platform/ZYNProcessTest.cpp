@@ -121,6 +121,18 @@ TEST(ZYNReportTest, CheckFailureAndUnexpectedErrorWriteOneLineEach) {
             "ZYN CHECK FAILURE: (null) ((null):0)\n");
 }
 
+TEST(ZYNReportTest, CheckFailuresAndUnexpectedErrorsAreCounted) {
+  const int nChecks = ZYNCheckFailureCount();
+  const int nErrors = ZYNUnexpectedErrorCount();
+  testing::internal::CaptureStderr();
+  ZYNSysCheckFailureSimple("a", "f.cpp", 1);
+  ZYNSysCheckFailureSimple("b", "f.cpp", 2);
+  ZYNESCTraceServices::DumpUnexpectedError("", "c", 3, "F", "f.cpp");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ZYNCheckFailureCount(), nChecks + 2);
+  EXPECT_EQ(ZYNUnexpectedErrorCount(), nErrors + 1);
+}
+
 TEST(ZYNFatalErrorTest, FlushesOutputAndExitsWithoutExitHandlers) {
   zyntest::ProcessResult result =
       zyntest::RunProcess({ZYN_PLATFORM_SCENARIO, "fatal"});

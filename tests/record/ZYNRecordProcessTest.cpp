@@ -131,6 +131,20 @@ TEST_F(ZYNRecordProcessTest, ANameThatWouldBreakTheFormatIsRefused) {
   EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nC 3\n");
 }
 
+TEST_F(ZYNRecordProcessTest, StoresThatCannotBeWrittenAreCounted) {
+  EXPECT_EQ(Run("capture", {"set", "A", "1", "failed"}).out,
+            "set 0\nfailed 0\n");
+  // Nothing is counted outside a capture.
+  EXPECT_EQ(Run("replay", {"set", "A", "1", "failed"}).out,
+            "set -1\nfailed 0\n");
+  // A folder that does not exist: the fresh file and every store fail.
+  m_Dir /= "missing";
+  ProcessResult result =
+      Run("capture", {"set", "A", "1", "set", "B", "2", "failed"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "set -1\nset -1\nfailed 3\n");
+}
+
 TEST_F(ZYNRecordProcessTest, AReplayStopsOnARecordItCannotRead) {
   struct Case {
     const char* _pLabel;

@@ -5,6 +5,7 @@
 //   get NAME        "get RC VALUE" (VALUE starts at 77: untouched shows 77)
 //   set-at-exit NAME VALUE  stores from a static destructor that runs after
 //                   the service's first use, as a module's would at exit
+//   failed          "failed N": the stores that failed so far
 //   abort           ends the process abnormally, as a crash would
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
       s_StoreAtExit._Name = argv[i + 1];
       s_StoreAtExit._iValue = std::atoi(argv[i + 2]);
       i += 2;
+    } else if (step == "failed") {
+      std::printf("failed %d\n", ZYNRecordFailedStoreCount());
     } else if (step == "abort") {
       std::fflush(stdout);
       std::abort();
