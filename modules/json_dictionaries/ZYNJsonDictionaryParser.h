@@ -41,3 +41,15 @@ using ZYNJsonDictionaryParse = std::variant<ZYNJsonDictionaryData, std::string>;
 // "name". Never throws.
 ZYNJsonDictionaryParse ZYNParseJsonDictionary(std::string_view iText,
                                               std::string_view isFileName);
+
+// What checking a dictionary file found.
+struct ZYNJsonDictionaryCheck {
+  bool _bAccepted = false;           // false when loading would refuse the file
+  std::vector<std::string> _Faults;  // one line each, no line break, limited
+                                     // to 20 then "... and N more"
+  std::vector<std::string> _Warnings;  // one line each
+};
+
+// Reads and checks the file at isPath exactly as loading it would,
+// registering nothing; a file that cannot be read is a fault. Never throws.
+ZYNJsonDictionaryCheck ZYNCheckJsonDictionaryFile(const std::string& isPath);
