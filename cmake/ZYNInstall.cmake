@@ -6,8 +6,6 @@ include(CMakePackageConfigHelpers)
 
 set(ZYN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZYNEscSystemItf
     CACHE STRING "Folder, under the prefix, of the CMake package files")
-# Component modules that the platform loads by name (ZYN_COMPONENT_PATH).
-set(ZYN_INSTALL_COMPONENTDIR ${CMAKE_INSTALL_LIBDIR}/ZYNEscSystemItf/components)
 
 # Consumers compile the headers as C++20.
 target_compile_features(ZYNEscSystemItf INTERFACE cxx_std_20)

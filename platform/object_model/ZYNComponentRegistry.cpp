@@ -1,5 +1,5 @@
 // Component creation by name: registered factories, file factories and
-// component modules loaded from ZYN_COMPONENT_PATH.
+// component modules loaded from the component search folders.
 #include "ZYNComponentRegistry.h"
 
 #include <dlfcn.h>
@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "ZYNComponentFolders.h"
 #include "ZYNOMModule.h"
 #include "ZYNProcess.h"
 
 namespace {
+
+using zyn::platform::SplitFolders;
 
 struct FileFactoryEntry {
   std::string m_Extension;
@@ -44,22 +47,6 @@ std::shared_ptr<ZYNComponentFactory> FindFactory(const char* iName) {
   std::lock_guard<std::mutex> lock(registry.m_Mutex);
   auto it = registry.m_Factories.find(iName);
   return it == registry.m_Factories.end() ? nullptr : it->second;
-}
-
-// The non-empty folders of a ':'-separated list, in order. An empty entry
-// does not stand for the current folder.
-std::vector<std::string> SplitFolders(const char* iList) {
-  std::vector<std::string> folders;
-  if (!iList) return folders;
-  const char* pStart = iList;
-  for (;;) {
-    const char* pEnd = std::strchr(pStart, ':');
-    std::string folder = pEnd ? std::string(pStart, pEnd) : std::string(pStart);
-    if (!folder.empty()) folders.push_back(std::move(folder));
-    if (!pEnd) break;
-    pStart = pEnd + 1;
-  }
-  return folders;
 }
 
 bool IsRegularFile(const std::string& iPath) {
@@ -99,13 +86,12 @@ HRESULT TryFileFactories(const char* iName, const GUID& iIID, void** oppv,
   return E_FAIL;
 }
 
-// A module NAME.so in the folders of ZYN_COMPONENT_PATH; loading it
-// registers its factories. Sets obFound.
+// A module NAME.so in the component search folders; loading it registers
+// its factories. Sets obFound.
 HRESULT TryComponentModule(const char* iName, const GUID& iIID, void** oppv,
                            bool& obFound) {
   obFound = false;
-  for (const std::string& folder :
-       SplitFolders(std::getenv("ZYN_COMPONENT_PATH"))) {
+  for (const std::string& folder : ZYNComponentSearchFolders()) {
     std::string path = Join(folder, std::string(iName) + ".so");
     if (!IsRegularFile(path)) continue;
     obFound = true;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ZYNTypes.h"
 
@@ -17,13 +19,22 @@ using ZYNFileComponentFactory = std::function<HRESULT(
 // interface iIID names, with one reference owned by the caller. Looks, in
 // order, for: a registered factory; a file NAME+extension of a registered
 // file factory in the folders of its path setting; a module NAME.so in the
-// folders of ZYN_COMPONENT_PATH, loaded and then asked again for a factory.
+// folders of ZYNComponentSearchFolders(), loaded and then asked again for a
+// factory.
 // A name made of anything but letters, digits, '_', '-' and '.', or that
 // starts with '.' or '-', is never turned into a path. Returns a negative
 // code on failure (*oppv null): E_INVALIDARG for a null name or out-pointer,
 // E_FAIL when nothing provides the name, or the factory's own code.
 ZYN_PLATFORM_API HRESULT ZYNInstantiateComponent(const char* iName,
                                                  const GUID& iIID, void** oppv);
+
+// The folders searched, in order, for a component module NAME.so: those of
+// ZYN_COMPONENT_PATH (empty entries skipped), then the components folder of
+// the installation the platform library was loaded from (found from the
+// library's own location, so a moved installation keeps it; in the build
+// tree, the build's components folder), unless ZYN_NO_DEFAULT_COMPONENTS is
+// set and not empty. Reads the settings at each call.
+ZYN_PLATFORM_API std::vector<std::string> ZYNComponentSearchFolders();
 
 // Registers a factory under a component name, replacing any previous one.
 ZYN_PLATFORM_API void ZYNRegisterComponentFactory(const char* iName,

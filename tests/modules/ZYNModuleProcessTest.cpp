@@ -51,6 +51,7 @@ TEST_F(ZYNModuleProcessTest, ADictionaryModuleLoadsFromTheComponentPath) {
 }
 
 TEST_F(ZYNModuleProcessTest, WithoutTheComponentPathTheModuleIsNotFound) {
+  m_Env["ZYN_NO_DEFAULT_COMPONENTS"] = "1";
   ProcessResult result = Zynesc("list ExampleCppDictionary\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "=> none\n");

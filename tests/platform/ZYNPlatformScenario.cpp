@@ -4,11 +4,15 @@
 //   zyn_platform_scenario fatal      prints without newline, then stops
 //   zyn_platform_scenario exit-end   registers exit callbacks, then returns
 //   zyn_platform_scenario call-log   reaches the logged entry points
+//   zyn_platform_scenario search-folders  prints the component search
+//                                         folders, one a line
+//   zyn_platform_scenario create NAME    creates NAME, prints the result
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNExitCallback.h"
 #include "ZYNOMModule.h"
@@ -82,12 +86,31 @@ int CallLog() {
   return 0;
 }
 
+int SearchFolders() {
+  for (const std::string& folder : ZYNComponentSearchFolders())
+    std::printf("%s\n", folder.c_str());
+  return 0;
+}
+
+int Create(const char* iName) {
+  void* pItf = nullptr;
+  HRESULT hr = ZYNInstantiateComponent(iName, CLSID_ZYNBaseUnknown, &pItf);
+  std::printf("%s %s\n", iName, SUCCEEDED(hr) ? "created" : "not created");
+  if (pItf) static_cast<ZYNBaseUnknown*>(pItf)->Release();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "fatal") == 0) return Fatal();
   if (argc == 2 && std::strcmp(argv[1], "exit-end") == 0) return ExitEnd();
   if (argc == 2 && std::strcmp(argv[1], "call-log") == 0) return CallLog();
-  std::fprintf(stderr, "usage: %s fatal|exit-end|call-log\n", argv[0]);
+  if (argc == 2 && std::strcmp(argv[1], "search-folders") == 0)
+    return SearchFolders();
+  if (argc == 3 && std::strcmp(argv[1], "create") == 0) return Create(argv[2]);
+  std::fprintf(stderr,
+               "usage: %s fatal|exit-end|call-log|search-folders|create NAME\n",
+               argv[0]);
   return 2;
 }
