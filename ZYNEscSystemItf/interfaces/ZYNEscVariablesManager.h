@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ZYNEscSystemItfExport.h"
 #include "ZYNListValZYNString.h"
@@ -52,6 +53,32 @@ struct ZYNEscNameHash;
 typedef ZYNEscNameIndexOf<ZYNEscNameHash> ZYNEscNameIndex;
 
 class ZYNEscVariablesManager;
+class ZYNEscVariableOverride;
+
+// Why a variable has the status it has, as its decision found it.
+enum class ZYNEscDecisionReason : unsigned char {
+  NotActive,       // no rule activated it
+  OnlyGA,          // only-GA mode: the level alone decided
+  GlobalVariable,  // a global variable was set
+  OwnSetting,      // its own setting had a value
+  Level,           // the run's level activates it
+  ForcedOff,       // activated, then deactivated by a setting
+  Recorded,        // the capture changed the status the rules gave
+  Replayed,        // the replayed value changed the status the rules gave
+  Override,        // a live ZYNEscVariableOverride answers for it
+  RecordingLevel   // a level variable forced active while recording
+};
+
+// What GetDecisionInfo reports of one decision (a plain value; copying it
+// copies the detail text).
+struct ZYNEscDecisionInfo {
+  unsigned char _Status = 0;
+  ZYNEscDecisionReason _eReason = ZYNEscDecisionReason::NotActive;
+  std::string _Detail;     // the global variable or setting the reason names
+  int _iLevel = 0;         // the variable's level
+  int _iSubLevel = -1;     // the variable's sub-level
+  int _iCurrentLevel = 0;  // the run's level
+};
 
 // The process-wide state of the variables system. Its only instance is
 // ZYNEscVariablesManager::s_Data, built when the library loads.
@@ -105,6 +132,12 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 };
 
 // Static facade of the variables system.
+//
+// The variables system keeps process-wide caches without locks: it is used
+// by one thread at a time. Any thread may call it, but never two at once;
+// builds other than Release stop the process when a second thread enters
+// while another is inside. Nothing of it may be shared between threads that
+// run together (an override included).
 class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
  public:
   // Never built: every member is static.
@@ -132,6 +165,21 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
                                const ZYNString& isVarName);
   // Forgets every decision of a dictionary; codes as ResetVariable.
   static HRESULT ResetAllVariables(const ZYNString& isDicoName);
+  // The reason of the decision IsActive gives for the variable: S_OK with
+  // oInfo filled when the variable has a decision (cached, or answered by a
+  // live override); S_FALSE when it has none yet (oInfo untouched);
+  // E_INVALIDARG for an empty name or a variable the dictionary does not
+  // hold; E_FAIL when the dictionary cannot be loaded. Loads the dictionary
+  // like IsActive, but never decides and prints nothing of its own.
+  static HRESULT GetDecisionInfo(const ZYNString& isDicoName,
+                                 const ZYNString& isVarName,
+                                 ZYNEscDecisionInfo& oInfo);
+  // The names of the dictionary's variables, in its order, null records
+  // skipped (a repeated name appears each time): S_OK, or E_FAIL when the
+  // dictionary cannot be loaded (oNames then emptied). Loads the dictionary
+  // like IsActive; decides nothing.
+  static HRESULT GetVariableNames(const ZYNString& isDicoName,
+                                  ZYNListValZYNString& oNames);
   // "TRUE" when the variable is active (a full IsActive), else "FALSE".
   static ZYNUnicodeString GetAfrValueFromVarName(const ZYNString& isDicoName,
                                                  const ZYNString& isVarName);

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "ZYNProcessRunner.h"
+#include "ZYNVariablesCases.h"
 
 namespace {
 
+using namespace zynvariables;
 using zyntest::EnvChanges;
 
 const std::string kUnitPath =
@@ -89,59 +91,11 @@ std::string Simulation(int iLevel) {
          "BE RAN AS IF IN " +
          std::to_string(iLevel) + " LEVEL!";
 }
-std::string Active(const std::string& iDico, const std::string& iVar,
-                   int iStatus) {
-  return "[active " + iDico + " " + iVar + "] " + std::to_string(iStatus) +
-         "\n";
-}
 const std::string kDNames =
     "LOW,EQ,EQSUB,HIGH,ZERO,NEG,GLOB,GLOBLVL,REC,R0,R2,R256,L1,L2,L3,";
 
-struct Case {
-  const char* label;
-  EnvChanges env;
-  std::vector<std::string> commands;
-  std::string out;
-  int exitStatus = 0;
-};
-
-void PrintTo(const Case& iCase, std::ostream* os) { *os << iCase.label; }
-
-// Software level 3, no harness, no recording, unless a case says otherwise.
-EnvChanges BaseEnv() {
-  EnvChanges env = zyntest::CleanHarnessEnv();
-  env["ZYN_SOFTWARE_LEVEL"] = "3";
-  return env;
-}
-
-zyntest::ProcessResult RunScenario(const EnvChanges& iEnv,
-                                   const std::vector<std::string>& iCommands) {
-  EnvChanges env = BaseEnv();
-  for (const auto& [name, value] : iEnv) env[name] = value;
-  std::vector<std::string> argv = {ZYN_VARIABLES_SCENARIO};
-  argv.insert(argv.end(), iCommands.begin(), iCommands.end());
-  return zyntest::RunProcess(argv, env);
-}
-
-void CheckCase(const Case& iCase) {
-  const zyntest::ProcessResult result = RunScenario(iCase.env, iCase.commands);
-  EXPECT_EQ(result.out, iCase.out);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exitStatus, iCase.exitStatus) << result.err;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<Case>& iInfo) {
-  return iInfo.param.label;
-}
-
 class VariablesCase : public ::testing::TestWithParam<Case> {};
 TEST_P(VariablesCase, WholeOutputAndStatus) { CheckCase(GetParam()); }
-
-const EnvChanges kHarness = {{"TSW_ODT_IN", ""}};
-EnvChanges Harness(EnvChanges iEnv) {
-  iEnv["TSW_ODT_IN"] = "";
-  return iEnv;
-}
 
 // ---------------------------------------------------------------------------
 // Load time: level, harness flags, level simulation.

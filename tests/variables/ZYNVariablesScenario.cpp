@@ -9,7 +9,7 @@
 //   active D V | reset D V | resetall D | afrvalue D V | afrname V
 //   record V DEFAULT | recordnull DEFAULT | setenv N VALUE | unsetenv N
 //   levels | dico D | caches D | count D | launchdump | dumponexit
-//   dumpinfo | pending D
+//   dumpinfo | pending D | explain D V | names D
 #include <unistd.h>
 
 #include <cstdio>
@@ -189,6 +189,48 @@ std::string CachesText(struct_EscVariableDico& iDico) {
   return text;
 }
 
+const char* ReasonName(ZYNEscDecisionReason iReason) {
+  switch (iReason) {
+    case ZYNEscDecisionReason::NotActive:
+      return "NotActive";
+    case ZYNEscDecisionReason::OnlyGA:
+      return "OnlyGA";
+    case ZYNEscDecisionReason::GlobalVariable:
+      return "GlobalVariable";
+    case ZYNEscDecisionReason::OwnSetting:
+      return "OwnSetting";
+    case ZYNEscDecisionReason::Level:
+      return "Level";
+    case ZYNEscDecisionReason::ForcedOff:
+      return "ForcedOff";
+    case ZYNEscDecisionReason::Recorded:
+      return "Recorded";
+    case ZYNEscDecisionReason::Replayed:
+      return "Replayed";
+    case ZYNEscDecisionReason::Override:
+      return "Override";
+    case ZYNEscDecisionReason::RecordingLevel:
+      return "RecordingLevel";
+  }
+  return "?";
+}
+
+// The code of GetDecisionInfo and, when it filled the info, its fields.
+std::string ExplainText(const std::string& iDico, const std::string& iVar) {
+  ZYNEscDecisionInfo info;
+  info._Detail = "untouched";
+  const HRESULT hr = ZYNEscVariablesManager::GetDecisionInfo(
+      iDico.c_str(), iVar.c_str(), info);
+  std::string text = CodeText(hr);
+  if (hr == S_OK)
+    text += " status=" + std::to_string(info._Status) +
+            " reason=" + ReasonName(info._eReason) + " detail=" + info._Detail +
+            " level=" + std::to_string(info._iLevel) + "/" +
+            std::to_string(info._iSubLevel) +
+            " current=" + std::to_string(info._iCurrentLevel);
+  return text;
+}
+
 // Runs the commands; returns false on a malformed command line.
 bool Run(const std::vector<std::string>& iArgs) {
   using Access = ZYNEscVariablesTestAccess;
@@ -270,6 +312,18 @@ bool Run(const std::vector<std::string>& iArgs) {
     } else if (command == "dumpinfo") {
       std::printf("[dumpinfo] %s\n",
                   DumpText(ZYNEscVariablesManager::GetData()).c_str());
+    } else if (command == "explain") {
+      if (!next(a) || !next(b)) return false;
+      std::printf("[explain %s %s] %s\n", a.c_str(), b.c_str(),
+                  ExplainText(a, b).c_str());
+    } else if (command == "names") {
+      if (!next(a)) return false;
+      ZYNListValZYNString names;
+      names.Append("untouched");
+      const HRESULT hr =
+          ZYNEscVariablesManager::GetVariableNames(a.c_str(), names);
+      std::printf("[names %s] %s %s\n", a.c_str(), CodeText(hr),
+                  Join(names).c_str());
     } else if (command == "pending") {
       if (!next(a)) return false;
       Access::SetPendingDump(a.c_str());

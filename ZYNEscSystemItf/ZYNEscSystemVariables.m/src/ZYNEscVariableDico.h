@@ -12,6 +12,11 @@ struct struct_EscVariableDico {
   // status (0 inactive, non-zero active) at the same position.
   ZYNListValZYNString _CachedNames;
   ZYNRawCollint _CachedStatus{0};
+  // The reason of each decision, at the same position as its name: a
+  // ZYNEscDecisionReason in the low byte, the detail above it (see
+  // ZYNEscDecisionRecord.h). Parallel to _CachedNames and _CachedStatus:
+  // whatever appends, removes or compacts those does the same here.
+  ZYNRawCollint _CachedReasons{0};
   // One name per info record (empty for a null record), and the records
   // (struct_EscVariableInfo*, owned), in the dictionary's order.
   ZYNListValZYNString _VariableNames;

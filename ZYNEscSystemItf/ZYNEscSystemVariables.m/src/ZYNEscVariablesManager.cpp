@@ -13,6 +13,7 @@
 #include "ZYNCollec.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
+#include "ZYNEscDecisionRecord.h"
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNExitCallback.h"
@@ -387,9 +388,13 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
   const ZYNEscVariablesData& data = s_Data;
   unsigned char status = 0;
   int iReason = 0;
+  // The reason kept with the decision, set where each rule decides.
+  ZYNEscDecisionReason eReason = ZYNEscDecisionReason::NotActive;
+  int iDetail = 0;
   const bool bLevel = LevelActivates(*pInfo, data._iMovraLevel, data._iInODT);
 
   if (pDico->_OnlyGA && pInfo->_iLevel > 0) {
+    eReason = ZYNEscDecisionReason::OnlyGA;
     if (bLevel) {
       status = 1;
       iReason = 3;
@@ -400,6 +405,8 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       if (_IsGlobalVariableActive(pDico, globals[iGlobal], isDicoName) == 1) {
         status = 1;
         iReason = 2;
+        eReason = ZYNEscDecisionReason::GlobalVariable;
+        iDetail = iGlobal;
         break;
       }
     }
@@ -408,16 +415,24 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       if (!ownValue.IsEmpty()) {
         status = 1;
         iReason = 1;
+        eReason = ZYNEscDecisionReason::OwnSetting;
       } else if (bLevel) {
         status = 1;
         iReason = 3;
+        eReason = ZYNEscDecisionReason::Level;
       }
     }
     if (status == 1) {
-      if (ZYNGetEnv(isVarName + ZYNString("_Deactivated")) ||
-          ZYNGetEnv(ZYNString("NO_") + isVarName)) {
+      int iForcedBy = 0;
+      if (ZYNGetEnv(isVarName + ZYNString("_Deactivated")))
+        iForcedBy = kZYNEscForcedByDeactivated;
+      else if (ZYNGetEnv(ZYNString("NO_") + isVarName))
+        iForcedBy = kZYNEscForcedByNo;
+      if (iForcedBy) {
         status = 0;
         iReason = -1;
+        eReason = ZYNEscDecisionReason::ForcedOff;
+        iDetail = iForcedBy;
       }
       if (data._iRecordCapture == 1 && status == 0) {
         std::printf("%s", kRecordBanner);
@@ -430,6 +445,8 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     }
     if (data._iRecordCapture == 1 && status == 0 && pInfo->_iLevel > 0) {
       status = 1;
+      eReason = ZYNEscDecisionReason::RecordingLevel;
+      iDetail = 0;
       std::printf(
           "ZYNEscVariables line %d \n As the ODT is being recorded, status of "
           "variable %s has been forced to TRUE\n",
@@ -446,6 +463,9 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
         if (iValue != status) {
           bChangedByRecord = true;
           status = StatusFromRecordedValue(iValue);
+          eReason = pRecord->IsCapture() ? ZYNEscDecisionReason::Recorded
+                                         : ZYNEscDecisionReason::Replayed;
+          iDetail = 0;
         }
       }
     }
@@ -471,6 +491,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
 
   pDico->_CachedNames.Append(isVarName);
   pDico->_CachedStatus.Append(status);
+  pDico->_CachedReasons.Append(ZYNEscPackReason(eReason, iDetail));
   pDico->_CachedIndex.Add(isVarName.View(), status);
   return status;
 }
@@ -540,6 +561,7 @@ HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
   if (iPos == 0) return S_FALSE;
   pDico->_CachedNames.RemovePosition(iPos);
   pDico->_CachedStatus.RemovePosition(iPos);
+  pDico->_CachedReasons.RemovePosition(iPos);
   pDico->_CachedIndex.Removed(isVarName.View(), iPos);
   return S_OK;
 }
@@ -557,6 +579,7 @@ HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
   if (pDico->_CachedNames.Size() == 0) return S_FALSE;
   pDico->_CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
   pDico->_CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+  pDico->_CachedReasons.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
   pDico->_CachedIndex.Clear();
   return S_OK;
 }

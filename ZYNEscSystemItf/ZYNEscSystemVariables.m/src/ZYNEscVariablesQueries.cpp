@@ -1,0 +1,67 @@
+// Activation variables: the read-only questions about a dictionary that
+// decide nothing (why a variable has its status, which variables it holds).
+#include "ZYNEscDecisionRecord.h"
+#include "ZYNEscVariableDico.h"
+#include "ZYNEscVariablesManager.h"
+
+namespace {
+
+// The setting a packed reason names, or the empty text.
+std::string DetailText(int iPacked, const struct_EscVariableInfo& iInfo,
+                       const ZYNString& isDicoName,
+                       const ZYNString& isVarName) {
+  const int iDetail = ZYNEscDetailOf(iPacked);
+  switch (ZYNEscReasonOf(iPacked)) {
+    case ZYNEscDecisionReason::OnlyGA:
+      return std::string("ZYNEscOnlyGA") + isDicoName.ConvertToChar();
+    case ZYNEscDecisionReason::GlobalVariable:
+      if (iDetail >= 1 && iDetail <= iInfo._GlobalVariables.Size())
+        return iInfo._GlobalVariables[iDetail].ConvertToChar();
+      return std::string();
+    case ZYNEscDecisionReason::OwnSetting:
+      return isVarName.ConvertToChar();
+    case ZYNEscDecisionReason::ForcedOff:
+      if (iDetail == kZYNEscForcedByNo)
+        return std::string("NO_") + isVarName.ConvertToChar();
+      return std::string(isVarName.ConvertToChar()) + "_Deactivated";
+    default:
+      return std::string();
+  }
+}
+
+}  // namespace
+
+HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
+                                                const ZYNString& isVarName,
+                                                ZYNEscDecisionInfo& oInfo) {
+  if (isDicoName == "" || isVarName == "") return E_INVALIDARG;
+  struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
+  if (!pDico) return E_FAIL;
+  const int iInfoPos = pDico->_VariableIndex.Find(isVarName.View());
+  const auto* pInfo = iInfoPos > 0 ? static_cast<const struct_EscVariableInfo*>(
+                                         pDico->_VariableInfos[iInfoPos])
+                                   : nullptr;
+  if (!pInfo) return E_INVALIDARG;
+  const int iPos = pDico->_CachedIndex.Find(isVarName.View());
+  if (iPos == 0) return S_FALSE;
+  const int iPacked = pDico->_CachedReasons[iPos];
+  oInfo._Status = static_cast<unsigned char>(pDico->_CachedStatus[iPos]);
+  oInfo._eReason = ZYNEscReasonOf(iPacked);
+  oInfo._Detail = DetailText(iPacked, *pInfo, isDicoName, isVarName);
+  oInfo._iLevel = pInfo->_iLevel;
+  oInfo._iSubLevel = pInfo->_iSubLevel;
+  oInfo._iCurrentLevel = s_Data._iMovraLevel;
+  return S_OK;
+}
+
+HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
+                                                 ZYNListValZYNString& oNames) {
+  oNames.RemoveAll();
+  struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
+  if (!pDico) return E_FAIL;
+  const int iCount = pDico->_VariableInfos.Size();
+  for (int iInfo = 1; iInfo <= iCount; ++iInfo)
+    if (pDico->_VariableInfos[iInfo])
+      oNames.Append(pDico->_VariableNames[iInfo]);
+  return S_OK;
+}
