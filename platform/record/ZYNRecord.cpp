@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "ZYNProcess.h"
 
@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::string_view kHeader = "ZYNRecord capture.ver 1";
 constexpr const char* kFileName = "capture.ver";
+// The lock file beside the record file that a capture holds.
+constexpr const char* kLockSuffix = ".lock";
 
 enum class RecordMode { None, Capture, Replay };
 
@@ -62,23 +64,37 @@ std::string Quoted(std::string_view iText) {
 
 bool ReadWholeFile(const std::string& iPath, std::string& oText,
                    std::string& oError) {
+  // Never through a link: whoever can write to a shared record folder could
+  // otherwise make a replay read any file. Non-blocking, so that a FIFO in
+  // its place is refused instead of waited on.
+  int fd = open(iPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    oError = errno == ELOOP
+                 ? std::string("is a symbolic link, which is never followed")
+                 : std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
   struct stat info {};
-  if (::stat(iPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
     oError = "not a regular file";
     return false;
   }
-  std::ifstream in(iPath, std::ios::binary);
-  if (!in) {
-    oError = std::string("cannot be read: ") + std::strerror(errno);
-    return false;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t iRead = read(fd, buffer, sizeof buffer);
+    if (iRead < 0 && errno == EINTR) continue;
+    if (iRead < 0) {
+      oError = std::string("cannot be read: ") + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (iRead == 0) break;
+    text.append(buffer, static_cast<size_t>(iRead));
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    oError = "cannot be read";
-    return false;
-  }
-  oText = text.str();
+  close(fd);
+  oText = std::move(text);
   return true;
 }
 
@@ -91,8 +107,30 @@ std::string FolderOf(const std::string& iPath) {
 }
 
 // What a whole write names its temporary file: iPath, then this, then the
-// writer's process id.
+// writer's process id, a dot and a random part that nobody can foresee.
 constexpr std::string_view kTemporaryInfix = ".tmp.";
+
+// Creates a temporary file beside iPath that did not exist before and is no
+// link (O_EXCL|O_NOFOLLOW), under a name nobody can foresee, so that a file
+// or link planted in a shared folder is never written through. Gives the
+// descriptor and fills oTempPath, or -1 with errno set.
+int CreateTemporary(const std::string& iPath, std::string& oTempPath) {
+  for (int iTry = 0; iTry < 16; ++iTry) {
+    unsigned char random[8];
+    if (getrandom(random, sizeof random, 0) !=
+        static_cast<ssize_t>(sizeof random))
+      return -1;
+    char suffix[2 * sizeof random + 1];
+    for (size_t i = 0; i < sizeof random; ++i)
+      std::snprintf(suffix + 2 * i, 3, "%02x", random[i]);
+    oTempPath = iPath + std::string(kTemporaryInfix) +
+                std::to_string(static_cast<long>(getpid())) + "." + suffix;
+    int fd = open(oTempPath.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
 
 bool WriteAll(int iFd, std::string_view iText) {
   while (!iText.empty()) {
@@ -191,12 +229,11 @@ std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels) {
 
 bool ZYNWriteFileWhole(const std::string& iPath, std::string_view iText,
                        std::string& oError) {
-  std::string tempPath = iPath + std::string(kTemporaryInfix) +
-                         std::to_string(static_cast<long>(getpid()));
-  int fd =
-      open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tempPath;
+  int fd = CreateTemporary(iPath, tempPath);
   if (fd < 0) {
-    oError = "cannot create " + tempPath + ": " + std::strerror(errno);
+    oError = "cannot create a temporary file in " + FolderOf(iPath) + ": " +
+             std::strerror(errno);
     return false;
   }
   bool bOk = WriteAll(fd, iText) && fsync(fd) == 0;
@@ -226,26 +263,68 @@ bool ZYNWriteFileWhole(const std::string& iPath, std::string_view iText,
 namespace {
 
 // Removes the temporary files that captures killed before their rename left
-// beside iPath (named iPath.tmp.PID), when their process is gone.
+// beside iPath (named iPath.tmp.PID, then a dot and a random part), when
+// their process is gone. Only regular files go: a link of that name is left
+// alone, neither followed nor removed.
 void RemoveStaleTemporaries(const std::string& iPath) {
-  std::string folder = FolderOf(iPath);
   // rfind gives npos for a bare name, and npos + 1 is 0: the whole name.
   std::string prefix =
       iPath.substr(iPath.rfind('/') + 1) + std::string(kTemporaryInfix);
-  DIR* pDir = opendir(folder.c_str());
-  if (!pDir) return;
+  int dirFd = open(FolderOf(iPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* pDir = fdopendir(dirFd);
+  if (!pDir) {
+    close(dirFd);
+    return;
+  }
   while (dirent* pEntry = readdir(pDir)) {
     std::string_view name(pEntry->d_name);
     if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view pidText = name.substr(prefix.size());
+    std::string_view rest = name.substr(prefix.size());
+    std::string_view pidText = rest.substr(0, rest.find('.'));
+    std::string_view suffix = rest.substr(pidText.size());
     if (pidText.empty() ||
-        pidText.find_first_not_of("0123456789") != std::string_view::npos)
+        pidText.find_first_not_of("0123456789") != std::string_view::npos ||
+        suffix.find_first_not_of(".0123456789abcdef") != std::string_view::npos)
       continue;
     long pid = std::strtol(std::string(pidText).c_str(), nullptr, 10);
-    if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-      unlink((folder + "/" + std::string(name)).c_str());
+    if (pid > 0 && !(kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+      continue;
+    struct stat info {};
+    if (fstatat(dirfd(pDir), pEntry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      unlinkat(dirfd(pDir), pEntry->d_name, 0);
   }
   closedir(pDir);
+}
+
+// Takes the lock that one capture of a folder holds for as long as its
+// process lives (the descriptor is never closed), so that two captures never
+// erase each other's stores. Stops the process when another capture holds
+// it; reports and counts a failed store when it cannot be taken otherwise
+// in a folder that exists.
+void LockFolder(const std::string& iFolder, const std::string& iPath) {
+  const std::string lockPath = iPath + kLockSuffix;
+  int fd = open(lockPath.c_str(),
+                O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+  const int iError = errno;
+  if (fd >= 0) close(fd);
+  if (fd >= 0 && iError == EWOULDBLOCK) {
+    std::string message = "ZYNRecord: capture: the record folder " + iFolder +
+                          " is in use by another capture, which holds " +
+                          lockPath + ": stopping before any store";
+    ZYNFatalErrorSimple(message.c_str(), lockPath.c_str(), 0);
+  }
+  // A folder that is not there: the fresh file's write fails and says so.
+  if (iError == ENOENT || iError == ENOTDIR) return;
+  std::fprintf(stderr,
+               "ZYNRecord: capture: cannot lock the record folder %s (%s): "
+               "%s\n",
+               iFolder.c_str(), lockPath.c_str(),
+               iError == ELOOP ? "the lock file is a symbolic link"
+                               : std::strerror(iError));
+  FailedStore();
 }
 
 }  // namespace
@@ -284,6 +363,7 @@ ZYNRecord* ZYNRecord::GetMain() {
     std::string folder = pDir && *pDir ? pDir : ".";
     store.path = folder + (folder.back() == '/' ? "" : "/") + kFileName;
     if (store.eMode == RecordMode::Capture) {
+      LockFolder(folder, store.path);
       // A capture starts a fresh record, so that a replay never sees the
       // values of an earlier run.
       RemoveStaleTemporaries(store.path);
@@ -291,6 +371,12 @@ ZYNRecord* ZYNRecord::GetMain() {
       if (!ZYNWriteFileWhole(store.path, ZYNRecordFormat(store.levels),
                              error)) {
         std::fprintf(stderr, "ZYNRecord: capture: %s\n", error.c_str());
+        struct stat info {};
+        if (lstat(store.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+          std::fprintf(stderr,
+                       "ZYNRecord: capture: %s still holds the %s of an "
+                       "earlier run, which a replay would read\n",
+                       folder.c_str(), kFileName);
         FailedStore();
       }
       return s_pService;

@@ -11,7 +11,9 @@
 // NAME is one or more printable ASCII characters without blanks; VALUE is a
 // decimal 32-bit integer. A capture starts a fresh record: the file holds
 // the names stored by the running capture only, never those of an earlier
-// run.
+// run. The folder may be shared with other users: the record file is never
+// read or written through a symbolic link, and a capture holds the lock file
+// capture.ver.lock beside it so that two captures never share a folder.
 #pragma once
 
 #include <map>
@@ -25,9 +27,11 @@ class ZYN_PLATFORM_API ZYNRecord {
   // The service of the process, or null when the setting ZYN_RECORD_MODE is
   // absent. "capture" records, "replay" replays; another value writes one
   // line on standard error and gives null. Decided at the first call, then
-  // the same for the whole process. A capture writes an empty record file
-  // at once; a replay reads the file once, and stops the process (naming
-  // the file and the line) when it cannot be read or parsed. The service
+  // the same for the whole process. A capture first takes the folder's lock
+  // (stopping the process when another capture holds it), then writes an
+  // empty record file at once; a replay reads the file once, and stops the
+  // process (naming the file and the line) when it cannot be read, is a
+  // link or cannot be parsed. The service
   // lives until the process ends: exit-time code may still use it.
   static ZYNRecord* GetMain();
 
@@ -76,8 +80,10 @@ ZYN_PLATFORM_API bool ZYNRecordParse(std::string_view iText,
 ZYN_PLATFORM_API std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels);
 
 // Replaces the file iPath by iText as a whole: writes a new file in the same
-// folder, flushes it to disk, then renames it over iPath, so that iPath is
-// always either the old file or the new one. Returns true, or false with
+// folder (created afresh under an unforeseeable name, never through a link),
+// flushes it to disk, then renames it over iPath, so that iPath is always
+// either the old file or the new one; a link at iPath is replaced, not
+// followed. Returns true, or false with
 // oError set (iPath then unchanged).
 ZYN_PLATFORM_API bool ZYNWriteFileWhole(const std::string& iPath,
                                         std::string_view iText,

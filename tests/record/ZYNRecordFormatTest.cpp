@@ -121,4 +121,34 @@ TEST_F(ZYNWriteFileWholeTest, AFailedWriteKeepsTheOldContent) {
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
+// Whoever can write to a shared record folder may plant a link or a file
+// under the name a writer would use for its temporary (the old form was the
+// path, ".tmp." and the process id): neither is ever written through, and a
+// link in place of the file itself is replaced, not followed.
+TEST_F(ZYNWriteFileWholeTest, NeverWritesThroughAPlantedLinkOrFile) {
+  const std::string path = m_Dir / "capture.ver";
+  const std::string foreseen = path + ".tmp." + std::to_string(getpid());
+  const fs::path victim = m_Dir / "victim";
+  for (const char* pLabel : {"link", "file", "link as the file"}) {
+    SCOPED_TRACE(pLabel);
+    for (const auto& entry : fs::directory_iterator(m_Dir))
+      fs::remove(entry.path());
+    std::ofstream(victim) << "victim\n";
+    const std::string planted =
+        pLabel == std::string("link as the file") ? path : foreseen;
+    if (pLabel == std::string("file"))
+      std::ofstream(planted) << "planted\n";
+    else
+      fs::create_symlink(victim, planted);
+    std::string error;
+    ASSERT_TRUE(ZYNWriteFileWhole(path, "new\n", error)) << error;
+    EXPECT_EQ(Read(victim), "victim\n");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(Read(path), "new\n");
+    if (planted != path) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(planted)));
+    }
+  }
+}
+
 }  // namespace

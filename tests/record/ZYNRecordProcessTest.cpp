@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "ZYNProcessRunner.h"
 #include "ZYNTestFiles.h"
@@ -96,6 +102,113 @@ TEST_F(ZYNRecordProcessTest, ACaptureClearsTemporariesOfDeadCaptures) {
   EXPECT_TRUE(fs::exists(other));
 }
 
+// Names a killed capture leaves and names it never writes: only a regular
+// file of a dead process goes, and no link is followed or removed.
+TEST_F(ZYNRecordProcessTest, TheClearingOfTemporariesFollowsNoLink) {
+  const fs::path victim = m_Dir / "victim";
+  std::ofstream(victim) << "victim";
+  const fs::path deadNew = m_Dir / "capture.ver.tmp.999999999.0a1b2c3d4e5f6789";
+  const fs::path deadLink = m_Dir / "capture.ver.tmp.999999998";
+  const fs::path oddSuffix = m_Dir / "capture.ver.tmp.999999999.XY";
+  std::ofstream(deadNew) << "x";
+  std::ofstream(oddSuffix) << "x";
+  fs::create_symlink(victim, deadLink);
+  ProcessResult result = Run("capture", {"set", "A", "1"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_FALSE(fs::exists(deadNew));
+  EXPECT_TRUE(fs::exists(oddSuffix));
+  EXPECT_TRUE(fs::is_symlink(deadLink));
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\n");
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim");
+}
+
+TEST_F(ZYNRecordProcessTest, AReplayNeverReadsThroughALink) {
+  const fs::path real = m_Dir / "elsewhere.ver";
+  std::ofstream(real) << "ZYNRecord capture.ver 1\nA 5\n";
+  fs::create_symlink(real, File());
+  ProcessResult result = Run("replay", {"get", "A"});
+  EXPECT_EQ(result.exitStatus, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("ZYNRecord: cannot replay from " + File() +
+                            ": is a symbolic link, which is never followed"),
+            std::string::npos)
+      << result.err;
+}
+
+// Two captures of one folder would erase each other's stores: the second
+// stops before it stores anything, the first goes on unharmed.
+TEST_F(ZYNRecordProcessTest, ASecondCaptureOfAFolderStopsAtOnce) {
+  zyntest::TempDir signals;
+  const std::string ready = (signals.Path() / "ready").string();
+  const std::string go = (signals.Path() / "go").string();
+  auto first = std::async(std::launch::async, [&] {
+    return Run("capture", {"set", "A", "1", "touch", ready, "wait-for", go,
+                           "set", "B", "2"});
+  });
+  for (int iTry = 0; iTry < 3000 && !fs::exists(ready); ++iTry)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(ready));
+  ProcessResult second = Run("capture", {"set", "C", "3"});
+  std::ofstream(go) << "";
+  ProcessResult firstResult = first.get();
+
+  EXPECT_EQ(second.exitStatus, 3);
+  EXPECT_EQ(second.out, "");
+  const std::string lock = File() + ".lock";
+  EXPECT_EQ(second.err,
+            "ZYN FATAL ERROR: ZYNRecord: capture: the record "
+            "folder " +
+                m_Dir.string() + " is in use by another capture, which holds " +
+                lock + ": stopping before any store (" + lock + ":0)\n");
+  EXPECT_EQ(firstResult.exitStatus, 0) << firstResult.err;
+  EXPECT_EQ(firstResult.out, "set 0\nset 0\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\nB 2\n");
+  // Once the first has ended, the folder is free again.
+  EXPECT_EQ(Run("capture", {"set", "C", "3"}).out, "set 0\n");
+}
+
+TEST_F(ZYNRecordProcessTest, APlantedLinkAsTheLockFileIsNotFollowed) {
+  const fs::path victim = m_Dir / "victim";
+  fs::create_symlink(victim, File() + ".lock");
+  ProcessResult result = Run("capture", {"set", "A", "1", "failed"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "set 0\nfailed 1\n");
+  EXPECT_EQ(result.err, "ZYNRecord: capture: cannot lock the record folder " +
+                            m_Dir.string() + " (" + File() +
+                            ".lock): the lock file is a symbolic link\n");
+  EXPECT_FALSE(fs::exists(victim));
+}
+
+// A capture whose fresh file cannot be written (here: no file may grow)
+// leaves an earlier run's file, which a replay would read: it says so once.
+TEST_F(ZYNRecordProcessTest, ACaptureThatCannotStartAFreshFileSaysSo) {
+  WriteFile("ZYNRecord capture.ver 1\nOld 9\n");
+  zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
+  env["ZYN_RECORD_MODE"] = "capture";
+  env["ZYN_RECORD_DIR"] = m_Dir.string();
+  ProcessResult result = zyntest::RunProcess(
+      {"/bin/sh", "-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\"",
+       ZYN_RECORD_SCENARIO, "set", "A", "1", "set", "B", "2", "failed"},
+      env);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "set -1\nset -1\nfailed 3\n");
+  const std::string reason = std::strerror(EFBIG);
+  EXPECT_EQ(result.err,
+            "ZYNRecord: capture: cannot write " + File() + ": " + reason +
+                "\n"
+                "ZYNRecord: capture: " +
+                m_Dir.string() +
+                " still holds the capture.ver of an earlier run, which a "
+                "replay would read\n"
+                "ZYNRecord: cannot store A: cannot write " +
+                File() + ": " + reason +
+                "\n"
+                "ZYNRecord: cannot store B: cannot write " +
+                File() + ": " + reason + "\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nOld 9\n");
+}
+
 TEST_F(ZYNRecordProcessTest, EveryStoreReachesTheFileBeforeACrash) {
   ProcessResult crashed =
       Run("capture", {"set", "A", "1", "set", "B", "2", "abort"});
@@ -104,7 +217,9 @@ TEST_F(ZYNRecordProcessTest, EveryStoreReachesTheFileBeforeACrash) {
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(m_Dir))
     entries.push_back(entry.path().filename());
-  EXPECT_EQ(entries, std::vector<std::string>{"capture.ver"});
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"capture.ver", "capture.ver.lock"}));
 }
 
 // Modules store from their own static destructors at exit, after the

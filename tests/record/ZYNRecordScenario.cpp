@@ -6,11 +6,17 @@
 //   set-at-exit NAME VALUE  stores from a static destructor that runs after
 //                   the service's first use, as a module's would at exit
 //   failed          "failed N": the stores that failed so far
+//   touch PATH      creates the file PATH (tells a test a step was reached)
+//   wait-for PATH   waits, at most 30 s, until the file PATH exists
 //   abort           ends the process abnormally, as a crash would
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "ZYNRecord.h"
 
@@ -58,6 +64,12 @@ int main(int argc, char** argv) {
       i += 2;
     } else if (step == "failed") {
       std::printf("failed %d\n", ZYNRecordFailedStoreCount());
+    } else if (step == "touch" && i + 1 < argc) {
+      std::ofstream(argv[++i]) << "";
+    } else if (step == "wait-for" && i + 1 < argc) {
+      const char* pPath = argv[++i];
+      for (int iTry = 0; iTry < 3000 && !std::filesystem::exists(pPath); ++iTry)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } else if (step == "abort") {
       std::fflush(stdout);
       std::abort();

@@ -174,9 +174,11 @@ TEST_F(RecordCrashSafety, AKilledCaptureLeavesTheOldFileOrAWholeNewOne) {
     }
     CheckReplay(levels);
     previous = text;
-    // What a killed write leaves beside the record: its temporary file.
+    // What a killed write leaves beside the record: its temporary file (the
+    // lock file stays, free again once its capture is gone).
     for (const auto& entry : fs::directory_iterator(m_Dir / "record"))
-      if (entry.path().filename() != "capture.ver") {
+      if (entry.path().filename() != "capture.ver" &&
+          entry.path().filename() != "capture.ver.lock") {
         ++nTemporaries;
         fs::remove(entry.path());
       }
