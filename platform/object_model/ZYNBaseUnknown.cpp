@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ZYNMetaClass.h"
+#include "ZYNOMGuard.h"
 #include "ZYNProcess.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Meta classes, the object model's lock and the dictionary of interfaces.
+// Meta classes and the dictionary of interfaces.
 #include "ZYNMetaClass.h"
 
 #include <cstring>
@@ -40,11 +40,6 @@ struct InterfaceDictionary {
 InterfaceDictionary& Dictionary() {
   static auto* s_pDictionary = new InterfaceDictionary;
   return *s_pDictionary;
-}
-
-std::recursive_mutex& ObjectModelLock() {
-  static auto* s_pLock = new std::recursive_mutex;
-  return *s_pLock;
 }
 
 }  // namespace
@@ -105,10 +100,6 @@ int MetaObjectCreationCount(const char* iClassName) {
   auto it = registry.m_CreationCounts.find(iClassName);
   return it == registry.m_CreationCounts.end() ? 0 : it->second;
 }
-
-om_guard::om_guard() { ObjectModelLock().lock(); }
-
-om_guard::~om_guard() { ObjectModelLock().unlock(); }
 
 }  // namespace nvt::internal
 

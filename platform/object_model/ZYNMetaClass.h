@@ -1,5 +1,5 @@
-// Run-time descriptions of classes and interfaces, the object model's lock
-// and the platform's dictionary of interfaces.
+// Run-time descriptions of classes and interfaces and the platform's
+// dictionary of interfaces.
 #pragma once
 
 #include <atomic>
@@ -60,17 +60,6 @@ ZYN_PLATFORM_API void fct_InitMetaObjectItfEpilog(ZYNMetaClass& ioMeta,
 // Number of meta classes fct_InitMetaObjectItf has created for a class name
 // (for tests that check creation happens once).
 ZYN_PLATFORM_API int MetaObjectCreationCount(const char* iClassName);
-
-// The object model's lock as a scoped object: constructing it acquires the
-// lock, destroying it releases it, also when an error passes through. The
-// lock is recursive, so a meta class may be created while another is.
-class ZYN_PLATFORM_API om_guard {
- public:
-  om_guard();
-  ~om_guard();
-  om_guard(const om_guard&) = delete;
-  om_guard& operator=(const om_guard&) = delete;
-};
 
 }  // namespace nvt::internal
 

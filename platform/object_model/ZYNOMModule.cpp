@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ZYNMetaClass.h"
+#include "ZYNOMGuard.h"
 #include "ZYNProcess.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "ZYNBaseUnknown_var.h"
 #include "ZYNLiveObjects.h"
 #include "ZYNMetaClass.h"
+#include "ZYNOMGuard.h"
 #include "ZYNTestComponents.h"
 
 namespace {

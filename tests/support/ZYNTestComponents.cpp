@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "ZYNMetaClass.h"
+#include "ZYNOMGuard.h"
 
 namespace zyntest {
 

@@ -10,6 +10,7 @@
 #include "ZYNIEscSubject.h"
 #include "ZYNIEscVariablesDictionary.h"
 #include "ZYNMetaClass.h"
+#include "ZYNOMGuard.h"
 #include "ZYNOMModule.h"
 
 const GUID IID_ZYNIEscObserver = {
