@@ -16,6 +16,7 @@
 
 #include "ZYNComponentFolders.h"
 #include "ZYNOMModule.h"
+#include "ZYNPlatformCallLog.h"
 #include "ZYNProcess.h"
 
 namespace {

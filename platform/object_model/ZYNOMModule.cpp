@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZYNOMGuard.h"
+#include "ZYNPlatformCallLog.h"
 #include "ZYNProcess.h"
 
 namespace {

@@ -26,8 +26,8 @@ class ZYN_PLATFORM_API PLMIOmbVirtualObjectDescriptor : public ZYNBaseUnknown {
   static const GUID& ClassId();
 
   // A new descriptor with an empty path and no values, or an empty smart
-  // reference when it cannot be made. Made by the current descriptor
-  // factory (ZYNPLMSetDescriptorFactory in ZYNPLMModel.h).
+  // reference when it cannot be made. Made by ZYNPLMMakeModelDescriptor
+  // unless a test has put another factory in its place.
   static ZYNOmxSR<PLMIOmbVirtualObjectDescriptor> MakeEmptyDescriptor();
 
   // Out-values carry one reference for the caller; null means none. The

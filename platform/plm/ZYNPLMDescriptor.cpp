@@ -6,6 +6,7 @@
 #include "ZYNIPLMComponent.h"
 #include "ZYNIPLMNavInstance.h"
 #include "ZYNOmxBaseVector.h"
+#include "ZYNPLMDescriptorFactory.h"
 #include "ZYNPLMModel.h"
 
 namespace {

@@ -10,7 +10,6 @@
 // and a father hands out the same child object as long as that child lives.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "PLMIOmbVirtualObjectDescriptor.h"
@@ -80,14 +79,6 @@ ZYN_PLATFORM_API ZYNIOmbVirtualObject* ZYNPLMCreateVirtualObject(
 // A new model descriptor (empty path, no values). Never empty.
 ZYN_PLATFORM_API ZYNOmxSR<PLMIOmbVirtualObjectDescriptor>
 ZYNPLMMakeModelDescriptor();
-
-// Test seam. The factory that MakeEmptyDescriptor calls; an empty function
-// restores the model's own (ZYNPLMMakeModelDescriptor). Returns the
-// previous factory. Not thread-safe: set it while no descriptor is made.
-using ZYNPLMDescriptorFactory =
-    std::function<ZYNOmxSR<PLMIOmbVirtualObjectDescriptor>()>;
-ZYN_PLATFORM_API ZYNPLMDescriptorFactory
-ZYNPLMSetDescriptorFactory(ZYNPLMDescriptorFactory iFactory);
 
 // The name of a model object, or "" when it offers none.
 ZYN_PLATFORM_API const char* ZYNPLMNameOf(IUnknown* ipObject);

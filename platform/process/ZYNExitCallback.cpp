@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "ZYNPlatformCallLog.h"
 #include "ZYNProcess.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include <iostream>
 #include <string>
 
+#include "ZYNPlatformCallLog.h"
+
 #include "ZYNPlatformReport.h"
 
 namespace zyn::platform {

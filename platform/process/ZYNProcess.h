@@ -39,9 +39,3 @@ ZYN_PLATFORM_API int ZYNCheckFailureCount();
 
 // Status with which ZYNFatalErrorSimple ends the process.
 inline constexpr int ZYN_FATAL_EXIT_STATUS = 3;
-
-// Appends one entry-point name to the call log named by the setting
-// ZYN_PLATFORM_CALL_LOG (a file path), one a line; does nothing when the
-// setting is absent. Tests read it to see in which order a module reached
-// the platform while it loaded.
-ZYN_PLATFORM_API void ZYNLogPlatformCall(const char* iEntryPoint);

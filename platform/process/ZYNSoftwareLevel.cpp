@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "ZYNPlatformCallLog.h"
 #include "ZYNPlatformReport.h"
 #include "ZYNProcess.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ZYNESCTraceServices.h"
+#include "ZYNPlatformCallLog.h"
 #include "ZYNProcess.h"
 #include "ZYNProcessRunner.h"
 #include "ZYNTestFiles.h"

@@ -15,6 +15,7 @@
 #include "ZYNIPLMNavRepOccurrence.h"
 #include "ZYNOmx.h"
 #include "ZYNOmxBaseVector.h"
+#include "ZYNPLMDescriptorFactory.h"
 #include "ZYNPLMModel.h"
 
 namespace zyntest {
