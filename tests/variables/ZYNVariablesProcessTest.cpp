@@ -91,6 +91,13 @@ std::string Simulation(int iLevel) {
          "BE RAN AS IF IN " +
          std::to_string(iLevel) + " LEVEL!";
 }
+std::string SimulationRefused(const std::string& iWhat, int iValue,
+                              int iLevel) {
+  return "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL REFUSED : " +
+         iWhat + " " + std::to_string(iValue) +
+         " HAS NO NEXT ONE, CODE WILL BE RAN IN " + std::to_string(iLevel) +
+         " LEVEL\n";
+}
 const std::string kDNames =
     "LOW,EQ,EQSUB,HIGH,ZERO,NEG,GLOB,GLOBLVL,REC,R0,R2,R256,L1,L2,L3,";
 
@@ -153,6 +160,25 @@ INSTANTIATE_TEST_SUITE_P(
              {"levels"},
              Fatal(488, "_iMovraLevel"),
              3},
+        Case{"SimulationRefusedAtTheLargestLevel",
+             Harness({{"ZYN_SOFTWARE_LEVEL", "2147483647.2"},
+                      {"ZYNESCVARIABLE_SIMULNEXTLEVEL", "next"}}),
+             {"levels", "active", "D", "HIGH"},
+             SimulationRefused("LEVEL", 2147483647, 2147483647) +
+                 "[levels] level=2147483647 sub=2 odt=1 capture=0\n" +
+                 Trace("HIGH", true, kLevel) + Active("D", "HIGH", 1)},
+        Case{"SimulationRefusedAtTheLargestSubLevel",
+             Harness({{"ZYN_SOFTWARE_LEVEL", "3.2147483647"},
+                      {"ZYNESCVARIABLE_SIMULNEXTLEVEL", "fd"}}),
+             {"levels"},
+             SimulationRefused("SUB-LEVEL", 2147483647, 3) +
+                 "[levels] level=3 sub=2147483647 odt=1 capture=0\n"},
+        Case{"SimulationJustBelowTheBounds",
+             Harness({{"ZYN_SOFTWARE_LEVEL", "2147483646.2147483646"},
+                      {"ZYNESCVARIABLE_SIMULNEXTLEVEL", "fd"}}),
+             {"levels"},
+             Simulation(2147483646) +
+                 "[levels] level=2147483646 sub=2147483647 odt=1 capture=0\n"},
         Case{"SimulatedLevelDecides",
              Harness({{"ZYNESCVARIABLE_SIMULNEXTLEVEL", "x"}}),
              {"active", "D", "HIGH"},
@@ -314,6 +340,15 @@ INSTANTIATE_TEST_SUITE_P(
                  Active("DNoLimit", "Y1", 0) +
                  Trace("Y2", false, kForced, "DNoLimit") +
                  Active("DNoLimit", "Y2", 0)},
+        Case{"StopsAtTheSmallestLimit",
+             Harness({{"NO_M1", ""}, {"NO_M2", ""}}),
+             {"active", "DMinLimit", "M1", "active", "DMinLimit", "M2", "dico",
+              "DMinLimit"},
+             Trace("M1", false, kForced, "DMinLimit") +
+                 Active("DMinLimit", "M1", 0) +
+                 Trace("M2", false, kForced, "DMinLimit") +
+                 Active("DMinLimit", "M2", 0) +
+                 "[dico DMinLimit] names=M1,M2 limit=-2147483648 onlyga=0\n"},
         Case{"NotCountedWithoutHarness",
              {{"L1_Deactivated", ""}, {"L2_Deactivated", ""}},
              {"active", "D", "L1", "active", "D", "L2", "dico", "D"},

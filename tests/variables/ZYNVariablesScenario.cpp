@@ -112,6 +112,12 @@ void RegisterDictionaries() {
   noLimit.deactivationLimit = 0;
   zyntest::RegisterTestDictionary("DNoLimit", noLimit);
 
+  // The smallest limit, which a JSON dictionary can give.
+  TestDictionaryContent minLimit;
+  minLimit.variables = {Var("M1", 1), Var("M2", 1)};
+  minLimit.deactivationLimit = -2147483647 - 1;
+  zyntest::RegisterTestDictionary("DMinLimit", minLimit);
+
   TestDictionaryContent dump;
   dump.variables = {Var("A", 1), Var("B", 4), Var("C", 0, -1, {"GC"})};
   zyntest::RegisterTestDictionary("DDump", dump);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -195,16 +196,28 @@ ZYNEscVariablesData::ZYNEscVariablesData()
     _iSubLevel = levelInfo._Values[2];
     const char* pSimulation = ZYNGetEnv("ZYNESCVARIABLE_SIMULNEXTLEVEL");
     if (_iInODT == 1 && pSimulation) {
-      if (ZYNUnicodeString(pSimulation).Compare(ZYNUnicodeString("fd")) > 0) {
-        _iSubLevel += 1;
+      const bool bNextSubLevel =
+          ZYNUnicodeString(pSimulation).Compare(ZYNUnicodeString("fd")) > 0;
+      // The largest level or sub-level has no next one: the run keeps its
+      // own instead of wrapping round.
+      const int iRaised = bNextSubLevel ? _iSubLevel : _iMovraLevel;
+      if (iRaised == std::numeric_limits<int>::max()) {
+        std::printf(
+            "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL REFUSED : %s "
+            "%d HAS NO NEXT ONE, CODE WILL BE RAN IN %d LEVEL\n",
+            bNextSubLevel ? "SUB-LEVEL" : "LEVEL", iRaised, _iMovraLevel);
       } else {
-        _iMovraLevel += 1;
-        _iSubLevel = 0;
+        if (bNextSubLevel) {
+          _iSubLevel += 1;
+        } else {
+          _iMovraLevel += 1;
+          _iSubLevel = 0;
+        }
+        std::printf(
+            "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL USED : CODE "
+            "WILL BE RAN AS IF IN %d LEVEL!",
+            _iMovraLevel);
       }
-      std::printf(
-          "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL USED : CODE WILL "
-          "BE RAN AS IF IN %d LEVEL!",
-          _iMovraLevel);
     }
   }
   if (_iMovraLevel == 0) ZYNFatalErrorSimple("_iMovraLevel", kUnitPath, 488);
@@ -473,7 +486,10 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                 isVarName.ConvertToChar(), StatusText(status),
                 isDicoName.ConvertToChar());
     if (iReason == -1) {
-      pDico->_iDeactivationLimit -= 1;
+      // The countdown stops at the smallest value (a limit given as that
+      // value never reaches 0).
+      if (pDico->_iDeactivationLimit > std::numeric_limits<int>::min())
+        pDico->_iDeactivationLimit -= 1;
       if (pDico->_iDeactivationLimit == 0) {
         std::printf(
             "=============ZYNEscVariables ERROR : This ODT is deactivating too "
