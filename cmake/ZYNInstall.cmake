@@ -43,6 +43,17 @@ if(TARGET ExampleCppDictionary)
     LIBRARY DESTINATION ${ZYN_INSTALL_COMPONENTDIR} COMPONENT Runtime)
 endif()
 
+# The JSON dictionaries register the ".json" file factory when loaded, and
+# the dump component is created by name at the end of a run: both reach any
+# program linked to the package through the components folder.
+include(${CMAKE_CURRENT_LIST_DIR}/ZYNComponentLinks.cmake)
+if(TARGET ZYNJsonDictionaries)
+  zyn_component_link(ZYNJsonDictionaries ZYNJsonDictionaries file_factories)
+endif()
+if(TARGET ZYNEscVariableODTDump)
+  zyn_component_link(ZYNEscVariableODTDump ZYNEscVariableODTDump)
+endif()
+
 install(EXPORT ZYNEscSystemItfTargets
   NAMESPACE ZYNEscSystemItf::
   DESTINATION ${ZYN_INSTALL_CMAKEDIR}

@@ -1,5 +1,5 @@
-// Internal helpers of the component search: folder lists and the folder of
-// the installation the platform library was loaded from.
+// Internal helpers of the component search: folder lists, the folder of the
+// installation the platform library was loaded from, and module loading.
 #pragma once
 
 #include <string>
@@ -17,5 +17,20 @@ std::vector<std::string> SplitFolders(const char* iList);
 // installation was moved. Empty when the library's location is unknown.
 // Found once; thread-safe.
 const std::string& DefaultComponentFolder();
+
+// Name of the subfolder, in each component search folder, of the modules
+// that register file factories.
+inline constexpr const char* kFileFactoryFolder = "file_factories";
+
+// Loads the module at iPath for good (never closed) and runs the pending
+// interface initialisers. False, with a line on standard error naming the
+// path and the loader's reason, when it cannot be loaded.
+bool LoadComponentModule(const std::string& iPath);
+
+// Loads the modules NAME.so of the file-factory subfolder of each of
+// iFolders that no earlier call has seen, in name order, so that the file
+// factories they register are there before a search by file. A module that
+// cannot be loaded is reported and skipped. Thread-safe.
+void LoadFileFactoryModules(const std::vector<std::string>& iFolders);
 
 }  // namespace zyn::platform

@@ -2,7 +2,6 @@
 // component modules loaded from the component search folders.
 #include "ZYNComponentRegistry.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -87,25 +86,17 @@ HRESULT TryFileFactories(const char* iName, const GUID& iIID, void** oppv,
   return E_FAIL;
 }
 
-// A module NAME.so in the component search folders; loading it registers
-// its factories. Sets obFound.
-HRESULT TryComponentModule(const char* iName, const GUID& iIID, void** oppv,
-                           bool& obFound) {
+// A module NAME.so in the component search folders iFolders; loading it
+// registers its factories. Sets obFound.
+HRESULT TryComponentModule(const char* iName,
+                           const std::vector<std::string>& iFolders,
+                           const GUID& iIID, void** oppv, bool& obFound) {
   obFound = false;
-  for (const std::string& folder : ZYNComponentSearchFolders()) {
+  for (const std::string& folder : iFolders) {
     std::string path = Join(folder, std::string(iName) + ".so");
     if (!IsRegularFile(path)) continue;
     obFound = true;
-    // Never closed: the module's factories and meta classes stay in use.
-    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
-      const char* pReason = dlerror();
-      std::fprintf(stderr,
-                   "ZYNInstantiateComponent: cannot load component module "
-                   "\"%s\": %s\n",
-                   path.c_str(), pReason ? pReason : "unknown error");
-      return E_FAIL;
-    }
-    ZYNOMModule::RunPendingInitializers();
+    if (!zyn::platform::LoadComponentModule(path)) return E_FAIL;
     std::shared_ptr<ZYNComponentFactory> pFactory = FindFactory(iName);
     if (!pFactory) {
       std::fprintf(stderr,
@@ -144,10 +135,12 @@ HRESULT ZYNInstantiateComponent(const char* iName, const GUID& iIID,
     return Finish((*pFactory)(iIID, oppv), oppv);
   if (!ZYNIsSafeComponentName(iName)) return E_FAIL;
 
+  std::vector<std::string> folders = ZYNComponentSearchFolders();
+  zyn::platform::LoadFileFactoryModules(folders);
   bool bFound = false;
   HRESULT hr = TryFileFactories(iName, iIID, oppv, bFound);
   if (bFound) return hr;
-  hr = TryComponentModule(iName, iIID, oppv, bFound);
+  hr = TryComponentModule(iName, folders, iIID, oppv, bFound);
   if (bFound) return hr;
   return E_FAIL;
 }

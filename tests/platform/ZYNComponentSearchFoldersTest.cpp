@@ -1,7 +1,9 @@
 // The folders searched for component modules, read in fresh processes since
-// the installation's folder is found once per process: ZYN_COMPONENT_PATH
-// first, then the components folder that belongs with the platform library,
-// in the build tree and in an installation moved elsewhere.
+// the installation's folder is found once per process and modules stay
+// loaded: ZYN_COMPONENT_PATH first, then the components folder that belongs
+// with the platform library, in the build tree and in an installation moved
+// elsewhere; and the modules of their file-factory subfolders, loaded before
+// a search by file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +79,64 @@ TEST(ZYNComponentSearchFoldersTest, AMovedInstallationSearchesItsOwnFolder) {
   off["ZYN_NO_DEFAULT_COMPONENTS"] = "1";
   EXPECT_EQ(Scenario({"create", "ZYNTestModuleComponent"}, off).out,
             "ZYNTestModuleComponent not created\n");
+}
+
+// The file-factory module registers ".zynfile" files of ZYN_TEST_FILE_PATH.
+TEST(ZYNFileFactoryModulesTest, LoadBeforeASearchByFile) {
+  zyntest::TempDir files;
+  files.Write("Present.zynfile");
+  const EnvChanges env{{"ZYN_COMPONENT_PATH", ZYN_TEST_FILE_FACTORY_DIR},
+                       {"ZYN_NO_DEFAULT_COMPONENTS", "1"},
+                       {"ZYN_TEST_FILE_PATH", files.Path().string()}};
+  ProcessResult result = Scenario({"create", "Present", "Absent"}, env);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "Present created\nAbsent not created\n");
+  EXPECT_EQ(result.err, "");
+
+  EnvChanges elsewhere = env;
+  elsewhere["ZYN_COMPONENT_PATH"] = files.Path().string();
+  EXPECT_EQ(Scenario({"create", "Present"}, elsewhere).out,
+            "Present not created\n");
+}
+
+// A module that cannot be loaded is reported once, and the others of the
+// folder still are loaded.
+TEST(ZYNFileFactoryModulesTest, ABrokenModuleIsReportedOnceAndSkipped) {
+  zyntest::TempDir root;
+  const std::string broken =
+      root.Write("file_factories/A_Broken.so", "not a shared object");
+  fs::copy_file(fs::path(ZYN_TEST_FILE_FACTORY_DIR) / "file_factories" /
+                    "ZYNTestFileFactoryModule.so",
+                root.Path() / "file_factories" / "B_Good.so");
+  root.Write("files/Present.zynfile");
+  const EnvChanges env{
+      {"ZYN_COMPONENT_PATH", root.Path().string()},
+      {"ZYN_NO_DEFAULT_COMPONENTS", "1"},
+      {"ZYN_TEST_FILE_PATH", (root.Path() / "files").string()}};
+  ProcessResult result = Scenario({"create", "Present", "Present"}, env);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "Present created\nPresent created\n");
+  const std::string prefix =
+      "ZYNInstantiateComponent: cannot load component module \"" + broken +
+      "\": ";
+  EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+// A program linked to the platform alone creates a JSON dictionary of
+// ZYN_DICTIONARY_PATH: the JSON module comes from the build's components
+// folder, unless that folder is off.
+TEST(ZYNFileFactoryModulesTest, JsonDictionariesNeedOnlyTheirPath) {
+  zyntest::TempDir dictionaries;
+  dictionaries.Write("D.json", R"({"variables": [{"name": "A", "level": 1}]})");
+  EnvChanges env{{"ZYN_DICTIONARY_PATH", dictionaries.Path().string()}};
+  ProcessResult result = Scenario({"create", "D"}, env);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "D created\n");
+  EXPECT_EQ(result.err, "");
+
+  env["ZYN_NO_DEFAULT_COMPONENTS"] = "1";
+  EXPECT_EQ(Scenario({"create", "D"}, env).out, "D not created\n");
 }
 
 }  // namespace

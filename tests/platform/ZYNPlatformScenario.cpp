@@ -6,7 +6,7 @@
 //   zyn_platform_scenario call-log   reaches the logged entry points
 //   zyn_platform_scenario search-folders  prints the component search
 //                                         folders, one a line
-//   zyn_platform_scenario create NAME    creates NAME, prints the result
+//   zyn_platform_scenario create NAME... creates each NAME, prints the result
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,11 +92,15 @@ int SearchFolders() {
   return 0;
 }
 
-int Create(const char* iName) {
-  void* pItf = nullptr;
-  HRESULT hr = ZYNInstantiateComponent(iName, CLSID_ZYNBaseUnknown, &pItf);
-  std::printf("%s %s\n", iName, SUCCEEDED(hr) ? "created" : "not created");
-  if (pItf) static_cast<ZYNBaseUnknown*>(pItf)->Release();
+int Create(int iCount, char** iNames) {
+  for (int i = 0; i < iCount; ++i) {
+    void* pItf = nullptr;
+    HRESULT hr =
+        ZYNInstantiateComponent(iNames[i], CLSID_ZYNBaseUnknown, &pItf);
+    std::printf("%s %s\n", iNames[i],
+                SUCCEEDED(hr) ? "created" : "not created");
+    if (pItf) static_cast<ZYNBaseUnknown*>(pItf)->Release();
+  }
   return 0;
 }
 
@@ -108,9 +112,11 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "call-log") == 0) return CallLog();
   if (argc == 2 && std::strcmp(argv[1], "search-folders") == 0)
     return SearchFolders();
-  if (argc == 3 && std::strcmp(argv[1], "create") == 0) return Create(argv[2]);
-  std::fprintf(stderr,
-               "usage: %s fatal|exit-end|call-log|search-folders|create NAME\n",
-               argv[0]);
+  if (argc >= 3 && std::strcmp(argv[1], "create") == 0)
+    return Create(argc - 2, argv + 2);
+  std::fprintf(
+      stderr,
+      "usage: %s fatal|exit-end|call-log|search-folders|create NAME...\n",
+      argv[0]);
   return 2;
 }

@@ -168,6 +168,8 @@ TEST(ZYNLogPlatformCallTest, RecordsAModulesStartUpInOrder) {
   std::string log = (dir.Path() / "calls.log").string();
   zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
   env["ZYN_PLATFORM_CALL_LOG"] = log;
+  // Only the scenario's own calls: no module of the components folder.
+  env["ZYN_NO_DEFAULT_COMPONENTS"] = "1";
   zyntest::ProcessResult result =
       zyntest::RunProcess({ZYN_PLATFORM_SCENARIO, "call-log"}, env);
   EXPECT_EQ(result.exitStatus, 0) << result.err;

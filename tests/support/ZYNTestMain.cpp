@@ -1,8 +1,12 @@
 // Test main shared by every suite: besides running the tests, it fails the
-// run when any test leaves platform objects alive.
+// run when any test leaves platform objects alive. The cases of a suite see
+// only the components they register or point to: the components folder of
+// the build is off unless a case turns it back on (fresh processes started
+// with CleanHarnessEnv() have it).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ZYNBaseUnknown.h"
 
@@ -33,6 +37,7 @@ class LiveObjectListener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  setenv("ZYN_NO_DEFAULT_COMPONENTS", "1", 1);
   auto* listener = new LiveObjectListener;
   ::testing::UnitTest::GetInstance()->listeners().Append(listener);
   int rc = RUN_ALL_TESTS();
