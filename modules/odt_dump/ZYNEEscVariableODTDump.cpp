@@ -1,7 +1,9 @@
-// The dump component "ZYNEscVariableODTDump": when created, it writes the
-// report of the dictionary whose dump is pending to the file named by
-// ZYN_ESC_DUMP_FILE, or to standard output when the setting is absent or
-// empty.
+// The dump component "ZYNEscVariableODTDump": when the library launches it
+// (creates it for CLSID_ZYNBaseUnknown), it writes the report of the
+// dictionary whose dump is pending to the file named by ZYN_ESC_DUMP_FILE, or
+// to standard output when the setting is absent or empty. Created for any
+// other interface (as when its name is asked for as a dictionary's), it
+// neither runs nor is created.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,12 @@
 #include "ZYNProcess.h"
 
 namespace {
+
+// One line on standard error naming the dump file and why it was not written.
+void ReportWriteFailure(const char* iPath, int iError) {
+  std::fprintf(stderr, "ZYNEscVariableODTDump: cannot write %s: %s\n", iPath,
+               std::strerror(iError));
+}
 
 void WriteReport() {
   ZYNListValZYNString names, globalNames;
@@ -31,14 +39,17 @@ void WriteReport() {
   }
   std::FILE* pFile = std::fopen(pPath, "w");
   if (!pFile) {
-    std::fprintf(stderr, "ZYNEscVariableODTDump: cannot write %s: %s\n", pPath,
-                 std::strerror(errno));
+    ReportWriteFailure(pPath, errno);
     return;
   }
-  bool bOk = std::fputs(text.c_str(), pFile) >= 0;
-  if (std::fclose(pFile) != 0) bOk = false;
-  if (!bOk)
-    std::fprintf(stderr, "ZYNEscVariableODTDump: cannot write %s\n", pPath);
+  // A full device refuses the text only when the buffer is flushed: flush
+  // before closing so that the reason is the write's own.
+  errno = 0;
+  int iError = 0;
+  if (std::fputs(text.c_str(), pFile) < 0 || std::fflush(pFile) != 0)
+    iError = errno ? errno : EIO;
+  if (std::fclose(pFile) != 0 && !iError) iError = errno ? errno : EIO;
+  if (iError) ReportWriteFailure(pPath, iError);
 }
 
 // Does its work while it is created; the caller only releases it.
@@ -51,6 +62,10 @@ const ZYNComponentRegistration s_Registration(
     "ZYNEscVariableODTDump", [](const GUID& iIID, void** oppv) -> HRESULT {
       if (!oppv) return E_POINTER;
       *oppv = nullptr;
+      // The library launches the dump for the implementation itself; the
+      // component offers no other interface, so any other request is
+      // refused before anything runs.
+      if (!(iIID == CLSID_ZYNBaseUnknown)) return E_NOINTERFACE;
       auto* pDump = new ZYNEEscVariableODTDump;
       HRESULT hr = pDump->QueryInterface(iIID, oppv);
       pDump->Release();

@@ -1,5 +1,58 @@
 #include "ZYNODTDumpReport.h"
 
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+// A name is written as it is unless it would break the one-line format: a
+// blank, a control character or DEL splits or forges a line, an empty name
+// leaves a hole, and a leading quote would read as the escaped form.
+bool IsPlainName(std::string_view iName) {
+  if (iName.empty() || iName.front() == '"') return false;
+  for (unsigned char c : iName)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+void ZYNAppendODTDumpName(std::string& ioText, std::string_view iName) {
+  if (IsPlainName(iName)) {
+    ioText += iName;
+    return;
+  }
+  ioText += '"';
+  for (unsigned char c : iName) {
+    switch (c) {
+      case '"':
+        ioText += "\\\"";
+        break;
+      case '\\':
+        ioText += "\\\\";
+        break;
+      case '\n':
+        ioText += "\\n";
+        break;
+      case '\r':
+        ioText += "\\r";
+        break;
+      case '\t':
+        ioText += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+          ioText += buffer;
+        } else {
+          ioText += static_cast<char>(c);
+        }
+    }
+  }
+  ioText += '"';
+}
+
 namespace {
 
 void AppendLines(std::string& ioText, const char* iKind,
@@ -8,7 +61,7 @@ void AppendLines(std::string& ioText, const char* iKind,
   for (int i = 1; i <= iNames.Size(); ++i) {
     ioText += iKind;
     ioText += ' ';
-    ioText += iNames[i].ConvertToChar();
+    ZYNAppendODTDumpName(ioText, iNames[i].ConvertToChar());
     ioText += ' ';
     // The lists are the same length by construction; guard all the same.
     ioText += i <= iStatus.Size() ? std::to_string(iStatus[i]) : "?";
@@ -26,7 +79,7 @@ std::string ZYNFormatODTDumpReport(const char* ipDicoName,
   std::string text = "# ZYNEscVariableODTDump report";
   if (ipDicoName && *ipDicoName) {
     text += " of ";
-    text += ipDicoName;
+    ZYNAppendODTDumpName(text, ipDicoName);
   }
   text += '\n';
   AppendLines(text, "variable", iNames, iStatus);

@@ -9,13 +9,20 @@
 // one line per decided variable, in the order of their first decision, then
 // one per evaluated global variable; STATUS is the decimal status (0
 // inactive, non-zero active). The header names the dictionary when it is
-// known ("# ZYNEscVariableODTDump report" otherwise).
+// known ("# ZYNEscVariableODTDump report" otherwise). A name that would
+// break a line (empty, holding a blank, a control character or DEL, or
+// starting with a double quote) is written between double quotes with \",
+// \\, \n, \r, \t and \xHH escapes; every other name as it is.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ZYNListValZYNString.h"
 #include "ZYNRawColl.h"
+
+// Appends iName to ioText as the report writes names (see above).
+void ZYNAppendODTDumpName(std::string& ioText, std::string_view iName);
 
 // The report's text; ipDicoName may be null.
 std::string ZYNFormatODTDumpReport(const char* ipDicoName,

@@ -97,13 +97,38 @@ TEST_F(ZYNModuleProcessTest, TheDumpReportGoesToStandardOutputOtherwise) {
 
 TEST_F(ZYNModuleProcessTest, ADumpFileThatCannotBeWrittenIsReported) {
   m_Env["ESC_DUMP_VAR_REPORT_AT_END"] = "D";
-  std::string path = (m_Dir / "no" / "report.txt").string();
-  m_Env["ZYN_ESC_DUMP_FILE"] = path;
-  ProcessResult result = Zynesc("is-active D A\nlaunch-dump\n");
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "=> 1\n=> done\n");
-  EXPECT_EQ(result.err, "ZYNEscVariableODTDump: cannot write " + path +
-                            ": No such file or directory\n");
+  struct Case {
+    std::string _Path;
+    const char* _pReason;
+  };
+  // A missing folder fails at the opening, a full device only once the text
+  // is flushed: each gives its reason.
+  const Case cases[] = {
+      {(m_Dir / "no" / "report.txt").string(), "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    m_Env["ZYN_ESC_DUMP_FILE"] = c._Path;
+    ProcessResult result = Zynesc("is-active D A\nlaunch-dump\n");
+    EXPECT_EQ(result.exitStatus, 0) << c._Path;
+    EXPECT_EQ(result.out, "=> 1\n=> done\n") << c._Path;
+    EXPECT_EQ(result.err, "ZYNEscVariableODTDump: cannot write " + c._Path +
+                              ": " + c._pReason + "\n");
+  }
+}
+
+// Asked for under a dictionary's name, the dump component is no dictionary
+// and must not write a report: only the library's launch of a pending dump
+// does.
+TEST_F(ZYNModuleProcessTest, TheDumpRunsOnlyWhenTheLibraryLaunchesIt) {
+  for (const char* pPending : {"", "ZYNEscVariableODTDump"}) {
+    m_Env["ESC_DUMP_VAR_REPORT_AT_END"] = pPending;
+    ProcessResult result = Zynesc(
+        "is-active ZYNEscVariableODTDump X\n"
+        "is-active ZYNEscVariableODTDump X\nlaunch-dump\n");
+    EXPECT_EQ(result.exitStatus, 0) << pPending;
+    EXPECT_EQ(result.out, "=> 0\n=> 0\n=> done\n") << pPending;
+  }
 }
 
 }  // namespace
