@@ -33,8 +33,8 @@ struct HighBitsHash {
   }
 };
 
-// A list, its index, and the model of both: the names and their value bytes
-// in list order.
+// A list, its index, and the model of both: the names, their value bytes
+// and whether they were forgotten, in list order.
 template <class Hash>
 class IndexedList {
  public:
@@ -42,11 +42,37 @@ class IndexedList {
     const bool bNew = FirstPosition(iName) == 0;
     m_Names.Append(ZYNString(iName));
     EXPECT_EQ(m_Index.Add(iName, iValue), bNew) << iName;
-    m_Model.emplace_back(iName, iValue);
+    m_Model.push_back({iName, iValue, false});
+  }
+  // Forgets the first live occurrence of iName as ResetVariable does: the
+  // list keeps its element until Compact.
+  void Forget(const std::string& iName) {
+    const int iFirst = FirstPosition(iName);
+    EXPECT_EQ(m_Index.Forget(iName, ZYNEscNameIndexOf<Hash>::HashOf(iName)),
+              iFirst)
+        << iName;
+    if (iFirst) m_Model[iFirst - 1].forgotten = true;
+  }
+  // Drops the forgotten elements from the list, then tells the index.
+  void Compact() {
+    ZYNListValZYNString kept;
+    std::vector<Element> model;
+    for (std::size_t k = 0; k < m_Model.size(); ++k) {
+      EXPECT_EQ(m_Index.IsForgotten(static_cast<int>(k + 1)),
+                m_Model[k].forgotten)
+          << k + 1;
+      if (m_Model[k].forgotten) continue;
+      kept.Append(m_Names[static_cast<int>(k + 1)]);
+      model.push_back(m_Model[k]);
+    }
+    m_Names = std::move(kept);
+    m_Model = std::move(model);
+    m_Index.Compacted();
+    EXPECT_EQ(m_Index.Forgotten(), 0);
   }
   // Removes position iPos (1-based) as ResetVariable does: the list first.
   void RemovePosition(int iPos) {
-    const std::string name = m_Model[iPos - 1].first;
+    const std::string name = m_Model[iPos - 1].name;
     m_Names.RemovePosition(iPos);
     m_Model.erase(m_Model.begin() + (iPos - 1));
     m_Index.Removed(name, iPos);
@@ -57,7 +83,7 @@ class IndexedList {
     m_Index.Clear();
   }
   int Size() const { return static_cast<int>(m_Model.size()); }
-  const std::string& NameAt(int iPos) const { return m_Model[iPos - 1].first; }
+  const std::string& NameAt(int iPos) const { return m_Model[iPos - 1].name; }
 
   // Every name of iPool found at its first position with that position's
   // value byte, or absent; the counts agree.
@@ -70,7 +96,7 @@ class IndexedList {
       unsigned char value = 0xAB;
       ASSERT_EQ(m_Index.Find(name, value), iFirst) << name << " " << iWhen;
       ASSERT_EQ(m_Index.Find(name), iFirst) << name << " " << iWhen;
-      ASSERT_EQ(value, iFirst ? m_Model[iFirst - 1].second : 0xAB)
+      ASSERT_EQ(value, iFirst ? m_Model[iFirst - 1].value : 0xAB)
           << name << " " << iWhen;
     }
     ASSERT_EQ(m_Index.Size(), iDistinct) << iWhen;
@@ -78,15 +104,21 @@ class IndexedList {
   }
 
  private:
+  struct Element {
+    std::string name;
+    unsigned char value;
+    bool forgotten;
+  };
   int FirstPosition(const std::string& iName) const {
     for (std::size_t k = 0; k < m_Model.size(); ++k)
-      if (m_Model[k].first == iName) return static_cast<int>(k + 1);
+      if (!m_Model[k].forgotten && m_Model[k].name == iName)
+        return static_cast<int>(k + 1);
     return 0;
   }
 
   ZYNListValZYNString m_Names;
   ZYNEscNameIndexOf<Hash> m_Index{m_Names};
-  std::vector<std::pair<std::string, unsigned char>> m_Model;
+  std::vector<Element> m_Model;
 };
 
 // Short names, names around the inline limit, long names sharing a long
@@ -144,6 +176,39 @@ TEST(VariablesNameIndex, RandomRunsAgreeWithTheModel) {
 TEST(VariablesNameIndex, CollidingHashesAgreeWithTheModel) {
   RunRandomized<SameHash>(3, 30, 1500);
   RunRandomized<HighBitsHash>(4, 60, 2000);
+}
+
+// Forgetting (the list keeps the element) and compacting later, mixed with
+// appends, removals and clears, repeated names included: long texts must
+// survive the compaction that copies them anew.
+template <class Hash>
+void RunForgetting(unsigned iSeed, int iPoolSize, int iSteps) {
+  const std::vector<std::string> pool = NamePool(iPoolSize);
+  std::mt19937 random(iSeed);
+  IndexedList<Hash> list;
+  for (int step = 0; step < iSteps; ++step) {
+    const unsigned action = random() % 100;
+    const std::string& name = pool[random() % pool.size()];
+    if (action < 50 || list.Size() == 0) {
+      list.Append(name, static_cast<unsigned char>(random()));
+    } else if (action < 85) {
+      list.Forget(name);
+    } else if (action < 95) {
+      list.Compact();
+    } else if (action < 99) {
+      list.RemovePosition(1 + static_cast<int>(random() % list.Size()));
+    } else {
+      list.Clear();
+    }
+    list.Check(pool, "step " + std::to_string(step));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(VariablesNameIndex, ForgetThenCompactAgreesWithTheModel) {
+  RunForgetting<ZYNEscNameHash>(5, 12, 3000);   // many repeats
+  RunForgetting<ZYNEscNameHash>(6, 400, 4000);  // the table grows
+  RunForgetting<SameHash>(7, 30, 1500);
 }
 
 // A list with duplicates (first occurrences at the front and the back),

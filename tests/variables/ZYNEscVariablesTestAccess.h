@@ -18,11 +18,21 @@ class ZYNEscVariablesTestAccess {
     delete Data()._pDumpDicoName;
     Data()._pDumpDicoName = new ZYNString(iDicoName);
   }
+  // No dump pending any more, without launching it.
+  static void ClearPendingDump() {
+    delete Data()._pDumpDicoName;
+    Data()._pDumpDicoName = nullptr;
+  }
   static int LaunchDumpOnExit() {
     return ZYNEscVariablesData::LaunchDumpOnExit(0);
   }
+  // The dictionary's record, its decision lists compacted so that tests
+  // read them as a whole reader of the library would.
   static struct_EscVariableDico* Dico(const ZYNString& isDicoName) {
-    return ZYNEscVariablesManager::GetVariableDico(isDicoName);
+    struct_EscVariableDico* pDico =
+        ZYNEscVariablesManager::GetVariableDico(isDicoName);
+    if (pDico) pDico->CompactDecisions();
+    return pDico;
   }
   static unsigned char IsGlobalActive(struct_EscVariableDico* ipDico,
                                       const ZYNString& isName,

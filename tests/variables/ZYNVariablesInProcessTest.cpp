@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscVariablesManager.h"
@@ -165,6 +166,81 @@ TEST_F(VariablesCaches, IndexesFollowDecisionsAndResets) {
     ::unsetenv(("INPROC_V" + std::to_string(i)).c_str());
   EXPECT_TRUE(ZYNEscVariablesTestAccess::DataIndexesAgree());
   EXPECT_EQ(zyntest::TestDictionaryCreationCount(kDico), 1);
+  zyntest::UnregisterTestDictionary(kDico);
+}
+
+// Decisions forgotten in bulk between two reads of the whole lists (the
+// forgotten places wait in the lists, then are dropped at once): every
+// answer stays right meanwhile, and the dump data keep the order in which
+// the remaining decisions were taken, names above the inline limit
+// included.
+TEST_F(VariablesCaches, ForgottenDecisionsLeaveTheOrderOfTheOthers) {
+  if (ZYNEscVariablesTestAccess::InODT() ||
+      ZYNEscVariablesTestAccess::RecordCapture())
+    GTEST_SKIP() << "needs a run outside the harness";
+  const int iLevel = ZYNEscVariablesTestAccess::MovraLevel();
+  constexpr int kCount = 200;
+  auto nameOf = [](int i) {
+    return i % 2 ? "INPROC_F" + std::to_string(i)
+                 : "INPROC_FORGOTTEN_PLACES_LONG_NAME_" + std::to_string(i);
+  };
+  zyntest::TestDictionaryContent content;
+  for (int i = 0; i < kCount; ++i) {
+    zyntest::TestVariable variable;
+    variable.name = nameOf(i);
+    variable.level = i % 3 == 0 ? iLevel : iLevel + 1;
+    content.variables.push_back(variable);
+  }
+  const char* kDico = "InProcForgotten";
+  zyntest::RegisterTestDictionary(kDico, content);
+  ZYNEscVariablesTestAccess::SetPendingDump(kDico);
+
+  std::mt19937 random(777);
+  std::vector<std::pair<std::string, int>> order;  // the model, in order
+  auto position = [&](const std::string& iName) {
+    for (std::size_t k = 0; k < order.size(); ++k)
+      if (order[k].first == iName) return static_cast<int>(k);
+    return -1;
+  };
+  for (int step = 1; step <= 6000; ++step) {
+    const int i = static_cast<int>(random() % kCount);
+    const std::string name = nameOf(i);
+    const int iAt = position(name);
+    const unsigned action = random() % 100;
+    if (action < 55) {
+      const int status = ZYNEscVariablesManager::IsActive(kDico, name.c_str());
+      ASSERT_EQ(status, i % 3 == 0 ? 1 : 0) << name << " at step " << step;
+      if (iAt < 0) order.emplace_back(name, status);
+    } else if (action < 99) {
+      ASSERT_EQ(ZYNEscVariablesManager::ResetVariable(kDico, name.c_str()),
+                iAt >= 0 ? S_OK : S_FALSE)
+          << name << " at step " << step;
+      if (iAt >= 0) order.erase(order.begin() + iAt);
+    } else {
+      ASSERT_EQ(ZYNEscVariablesManager::ResetAllVariables(kDico),
+                order.empty() ? S_FALSE : S_OK)
+          << step;
+      order.clear();
+    }
+    if (step % 500 != 0) continue;
+    ZYNListValZYNString names;
+    ZYNRawCollint statuses(0);
+    ZYNListValZYNString globals;
+    ZYNRawCollint globalStatuses(0);
+    ZYNEscVariablesTestAccess::Data().GetDumpInfo(names, statuses, globals,
+                                                  globalStatuses);
+    ASSERT_EQ(names.Size(), static_cast<int>(order.size())) << step;
+    ASSERT_EQ(statuses.Size(), static_cast<int>(order.size())) << step;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const int iPos = static_cast<int>(k + 1);
+      ASSERT_EQ(names[iPos].ConvertToChar(), order[k].first) << step;
+      ASSERT_EQ(statuses[iPos], order[k].second) << step;
+    }
+    ASSERT_TRUE(ZYNEscVariablesTestAccess::IndexesAgree(
+        *ZYNEscVariablesTestAccess::Dico(kDico)))
+        << step;
+  }
+  ZYNEscVariablesTestAccess::ClearPendingDump();
   zyntest::UnregisterTestDictionary(kDico);
 }
 

@@ -5,17 +5,24 @@
 // memory access.
 //
 // Flat open addressing: a power-of-two array of 32-byte slots, at most half
-// full, linear probing. A slot keeps the name's 64-bit hash, its position,
-// the value byte and, for names of up to kInlineKey bytes, the name itself;
-// a longer name is compared against the list's element at the position. A
-// hit on a short name therefore touches one slot, within one cache line.
+// full, linear probing. A slot is self-contained: the name's 64-bit hash,
+// its position, the value byte and, for names of up to kInlineKey bytes, the
+// name itself; a longer name's slot holds the address of the index's own
+// copy of the text. A hit therefore reads one slot (one cache line), plus
+// one dependent load for a long name.
+//
+// An element may be forgotten without moving the others (Forget), and the
+// forgotten ones dropped later in one pass (Compacted), so that forgetting
+// costs the same wherever the element is.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ZYNListValZYNString.h"
@@ -85,175 +92,288 @@ struct ZYNEscNameHash {
 template <class Hash>
 class ZYNEscNameIndexOf {
  public:
-  // Names of up to this many bytes are kept in the index itself.
-  static constexpr int kInlineKey = 21;
+  // Names of up to this many bytes are kept in the slot itself.
+  static constexpr int kInlineKey = 18;
 
   // Indexes iNames, which outlives the index; every change of the list goes
-  // through Add, Removed or Clear.
+  // through Add, Forget and Compacted, Removed or Clear.
   explicit ZYNEscNameIndexOf(const ZYNListValZYNString& iNames)
       : m_Names(iNames) {}
   ~ZYNEscNameIndexOf() { ReleaseSlots(); }
   ZYNEscNameIndexOf(const ZYNEscNameIndexOf&) = delete;
   ZYNEscNameIndexOf& operator=(const ZYNEscNameIndexOf&) = delete;
 
+  // The hash this index gives iName: computed once, it serves every index
+  // of the same kind (Find, Add and Forget take it).
+  static std::uint64_t HashOf(std::string_view iName) { return Hash()(iName); }
+
   // Position of the first occurrence of iName in the list, 0 when absent.
   int Find(std::string_view iName) const {
     unsigned char ignored = 0;
-    return Find(iName, ignored);
+    return Find(iName, HashOf(iName), ignored);
   }
   // The same, also giving in oValue the value byte Add recorded for that
   // position (left untouched when absent).
   int Find(std::string_view iName, unsigned char& oValue) const {
-    const std::uint32_t pos = FirstPosition(iName, Hash()(iName));
-    if (pos) oValue = m_Entries[pos - 1].m_Value;
-    return static_cast<int>(pos);
+    return Find(iName, HashOf(iName), oValue);
+  }
+  // The same, iHash being HashOf(iName).
+  int Find(std::string_view iName, std::uint64_t iHash,
+           unsigned char& oValue) const {
+    const Slot* pSlot = SlotOf(iName, iHash);
+    if (!pSlot) return 0;
+    oValue = pSlot->m_Value;
+    return static_cast<int>(pSlot->m_Pos);
   }
 
   // Records that iName was appended to the list (at position Count() + 1),
   // with iValue as its value byte. A name already indexed keeps its first
   // position: returns false then, true when the name is new.
   bool Add(std::string_view iName, unsigned char iValue = 0) {
-    const std::uint64_t hash = Hash()(iName);
-    const bool bNew = !FirstPosition(iName, hash);
-    if (bNew && (m_iDistinct + 1) * 2 > m_Capacity) Grow();
-    Entry entry{};
-    entry.m_Hash = hash;
-    entry.m_Value = iValue;
-    entry.m_First = bNew ? 1 : 0;
-    if (iName.size() <= static_cast<std::size_t>(kInlineKey)) {
-      entry.m_Length = static_cast<unsigned char>(iName.size());
-      if (!iName.empty()) std::memcpy(entry.m_Key, iName.data(), iName.size());
-    } else {
-      entry.m_Length = kLongKey;
-    }
-    m_Entries.push_back(entry);
-    if (bNew) {
-      Place(static_cast<std::uint32_t>(hash),
-            static_cast<std::uint32_t>(m_Entries.size()));
-      ++m_iDistinct;
-    } else {
+    return Add(iName, HashOf(iName), iValue);
+  }
+  // The same, iHash being HashOf(iName).
+  bool Add(std::string_view iName, std::uint64_t iHash, unsigned char iValue) {
+    const bool bNew = !SlotOf(iName, iHash);
+    m_Elements.push_back(Element{iHash, iValue, bNew, false});
+    if (!bNew) {
       ++m_iRepeats;
+      return false;
     }
-    return bNew;
+    if ((m_iDistinct + 1) * 2 > m_Capacity) Grow();
+    Slot slot{};
+    slot.m_Hash = iHash;
+    slot.m_Pos = static_cast<std::uint32_t>(m_Elements.size());
+    slot.m_Value = iValue;
+    SetKey(slot, iName);
+    Place(slot);
+    ++m_iDistinct;
+    return true;
+  }
+
+  // Forgets the first occurrence of iName (iHash being HashOf(iName))
+  // while the list keeps its element for now: no other position moves, a
+  // later occurrence of the name becomes its first. Returns the forgotten
+  // position, 0 when iName is absent. Constant time for a name the list
+  // holds once.
+  int Forget(std::string_view iName, std::uint64_t iHash) {
+    Slot* pSlot = const_cast<Slot*>(SlotOf(iName, iHash));
+    if (!pSlot) return 0;
+    const std::uint32_t pos = pSlot->m_Pos;
+    Element& element = m_Elements[pos - 1];
+    element.m_First = false;
+    element.m_Forgotten = true;
+    ++m_iForgotten;
+    Erase(static_cast<std::size_t>(pSlot - m_pSlots));
+    PromoteNextOccurrence(iName, iHash, pos);
+    return static_cast<int>(pos);
+  }
+  // Whether the element at iPos (1 to Count()) was forgotten.
+  bool IsForgotten(int iPos) const { return m_Elements[iPos - 1].m_Forgotten; }
+  // Number of elements forgotten since the last compaction.
+  int Forgotten() const { return static_cast<int>(m_iForgotten); }
+  // Keeps the index true after the list dropped every forgotten element,
+  // keeping the order of the others. One pass over the elements and the
+  // table; the copies of long texts are made anew, without the forgotten
+  // ones.
+  void Compacted() {
+    if (m_iForgotten == 0) return;
+    std::vector<std::uint32_t> newPositions(m_Elements.size() + 1, 0);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < m_Elements.size(); ++k) {
+      if (m_Elements[k].m_Forgotten) continue;
+      m_Elements[kept] = m_Elements[k];
+      newPositions[k + 1] = static_cast<std::uint32_t>(++kept);
+    }
+    m_Elements.resize(kept);
+    m_iForgotten = 0;
+    TextArena texts;
+    for (std::size_t i = 0; i < m_Capacity; ++i) {
+      Slot& slot = m_pSlots[i];
+      if (!slot.m_Pos) continue;
+      slot.m_Pos = newPositions[slot.m_Pos];
+      if (slot.m_Length == kLongKey) SetKey(slot, LongKey(slot), texts);
+    }
+    m_Texts.Swap(texts);
   }
 
   // Keeps the index true after the list lost position iPos, which held
   // iName: later positions move down by one, and a later occurrence of
   // iName becomes its first.
   void Removed(std::string_view iName, int iPos) {
-    if (iPos < 1 || static_cast<std::size_t>(iPos) > m_Entries.size()) return;
-    const Entry removed = m_Entries[iPos - 1];
-    m_Entries.erase(m_Entries.begin() + (iPos - 1));
+    if (iPos < 1 || static_cast<std::size_t>(iPos) > m_Elements.size()) return;
+    const Element removed = m_Elements[iPos - 1];
+    m_Elements.erase(m_Elements.begin() + (iPos - 1));
     if (removed.m_First) {
-      if (Slot* pSlot = SlotHolding(static_cast<std::uint32_t>(removed.m_Hash),
-                                    static_cast<std::uint32_t>(iPos)))
+      if (Slot* pSlot =
+              SlotHolding(removed.m_Hash, static_cast<std::uint32_t>(iPos)))
         Erase(static_cast<std::size_t>(pSlot - m_pSlots));
     }
     Renumber(iPos);
-    if (!removed.m_First) {
+    if (removed.m_Forgotten) {
+      --m_iForgotten;
+    } else if (!removed.m_First) {
       --m_iRepeats;
-    } else if (m_iRepeats > 0) {
-      // The next occurrence, if any, is now the first.
-      for (std::size_t k = iPos - 1; k < m_Entries.size(); ++k) {
-        Entry& entry = m_Entries[k];
-        if (entry.m_Hash != removed.m_Hash ||
-            !KeyEquals(entry, static_cast<std::uint32_t>(k + 1), iName))
-          continue;
-        entry.m_First = 1;
-        Place(static_cast<std::uint32_t>(entry.m_Hash),
-              static_cast<std::uint32_t>(k + 1));
-        ++m_iDistinct;
-        --m_iRepeats;
-        break;
-      }
+    } else {
+      PromoteNextOccurrence(iName, removed.m_Hash,
+                            static_cast<std::uint32_t>(iPos - 1));
     }
   }
 
   // Forgets every name (the list was emptied) and frees the memory.
   void Clear() {
     ReleaseSlots();
-    std::vector<Entry>().swap(m_Entries);
+    std::vector<Element>().swap(m_Elements);
+    TextArena().Swap(m_Texts);
     m_iDistinct = 0;
     m_iRepeats = 0;
+    m_iForgotten = 0;
   }
 
-  // Number of distinct names indexed.
+  // Number of distinct names indexed (forgotten ones excluded).
   int Size() const { return static_cast<int>(m_iDistinct); }
   // Number of list elements indexed (the list's size).
-  int Count() const { return static_cast<int>(m_Entries.size()); }
+  int Count() const { return static_cast<int>(m_Elements.size()); }
 
  private:
-  // One per list element, in the list's order.
-  struct alignas(32) Entry {
+  static constexpr unsigned char kLongKey = 0xFF;
+  // One per table entry; m_Pos 0 marks a free slot.
+  struct alignas(32) Slot {
     std::uint64_t m_Hash;
-    unsigned char m_Value;
-    unsigned char m_First;   // 1: the first occurrence of its name
-    unsigned char m_Length;  // kLongKey: the text is the list's element
+    std::uint32_t m_Pos;     // 1-based position of a first occurrence
+    unsigned char m_Value;   // the value byte given to Add
+    unsigned char m_Length;  // kLongKey: m_Key holds address and length
     char m_Key[kInlineKey];
   };
-  static_assert(sizeof(Entry) == 32, "two entries per cache line");
-  // The open-addressing table: low 32 bits of the hash and the 1-based
-  // position of a first occurrence (0: free).
-  struct Slot {
-    std::uint32_t m_Tag;
-    std::uint32_t m_Pos;
+  static_assert(sizeof(Slot) == 32, "two slots per cache line");
+  static_assert(kInlineKey >= sizeof(const char*) + sizeof(std::size_t),
+                "a long key's address and length fit in the slot");
+  // One per list element, in the list's order.
+  struct Element {
+    std::uint64_t m_Hash;
+    unsigned char m_Value;
+    bool m_First;      // the first occurrence of its name, in the table
+    bool m_Forgotten;  // dropped by the next compaction
   };
-  static constexpr unsigned char kLongKey = 0xFF;
+  // Copies of the long texts: chunks that never move, filled in turn.
+  class TextArena {
+   public:
+    const char* Copy(std::string_view iText) {
+      if (iText.size() > m_Left) {
+        const std::size_t size = iText.size() > kChunk ? iText.size() : kChunk;
+        m_Chunks.emplace_back(new char[size]);
+        m_pNext = m_Chunks.back().get();
+        m_Left = size;
+      }
+      char* pCopy = m_pNext;
+      std::memcpy(pCopy, iText.data(), iText.size());
+      m_pNext += iText.size();
+      m_Left -= iText.size();
+      return pCopy;
+    }
+    void Swap(TextArena& ioOther) {
+      m_Chunks.swap(ioOther.m_Chunks);
+      std::swap(m_pNext, ioOther.m_pNext);
+      std::swap(m_Left, ioOther.m_Left);
+    }
 
-  bool KeyEquals(const Entry& iEntry, std::uint32_t iPos,
-                 std::string_view iName) const {
-    if (iEntry.m_Length == kLongKey)
-      return iName.size() > static_cast<std::size_t>(kInlineKey) &&
-             m_Names[static_cast<int>(iPos)].View() == iName;
-    return iEntry.m_Length == iName.size() &&
-           std::memcmp(iEntry.m_Key, iName.data(), iName.size()) == 0;
+   private:
+    static constexpr std::size_t kChunk = 4096;
+    std::vector<std::unique_ptr<char[]>> m_Chunks;
+    char* m_pNext = nullptr;
+    std::size_t m_Left = 0;
+  };
+
+  void SetKey(Slot& ioSlot, std::string_view iName) {
+    SetKey(ioSlot, iName, m_Texts);
+  }
+  static void SetKey(Slot& ioSlot, std::string_view iName, TextArena& ioTexts) {
+    if (iName.size() <= static_cast<std::size_t>(kInlineKey)) {
+      ioSlot.m_Length = static_cast<unsigned char>(iName.size());
+      if (!iName.empty()) std::memcpy(ioSlot.m_Key, iName.data(), iName.size());
+      return;
+    }
+    ioSlot.m_Length = kLongKey;
+    const char* pText = ioTexts.Copy(iName);
+    const std::size_t length = iName.size();
+    std::memcpy(ioSlot.m_Key, &pText, sizeof pText);
+    std::memcpy(ioSlot.m_Key + sizeof pText, &length, sizeof length);
+  }
+  static std::string_view LongKey(const Slot& iSlot) {
+    const char* pText = nullptr;
+    std::size_t length = 0;
+    std::memcpy(&pText, iSlot.m_Key, sizeof pText);
+    std::memcpy(&length, iSlot.m_Key + sizeof pText, sizeof length);
+    return std::string_view(pText, length);
+  }
+  static bool KeyEquals(const Slot& iSlot, std::string_view iName) {
+    if (iSlot.m_Length == kLongKey) return LongKey(iSlot) == iName;
+    return iSlot.m_Length == iName.size() &&
+           std::memcmp(iSlot.m_Key, iName.data(), iName.size()) == 0;
   }
 
-  // The position of iName's first occurrence (iHash is its hash), 0 when
+  // The slot of iName's first occurrence (iHash is its hash), null when
   // absent.
-  std::uint32_t FirstPosition(std::string_view iName,
-                              std::uint64_t iHash) const {
-    if (!m_pSlots) return 0;
-    const std::uint32_t tag = static_cast<std::uint32_t>(iHash);
-    for (std::size_t i = tag & m_Mask; m_pSlots[i].m_Pos;
+  const Slot* SlotOf(std::string_view iName, std::uint64_t iHash) const {
+    if (!m_pSlots) return nullptr;
+    for (std::size_t i = iHash & m_Mask; m_pSlots[i].m_Pos;
          i = (i + 1) & m_Mask) {
-      const Slot slot = m_pSlots[i];
-      if (slot.m_Tag != tag) continue;
-      const Entry& entry = m_Entries[slot.m_Pos - 1];
-      if (entry.m_Hash == iHash && KeyEquals(entry, slot.m_Pos, iName))
-        return slot.m_Pos;
+      const Slot& slot = m_pSlots[i];
+      if (slot.m_Hash == iHash && KeyEquals(slot, iName)) return &slot;
     }
-    return 0;
+    return nullptr;
   }
 
   // The slot that holds position iPos, found along the probe sequence of
-  // iTag without reading the text (the list may no longer hold it); null
-  // when none does.
-  Slot* SlotHolding(std::uint32_t iTag, std::uint32_t iPos) {
-    for (std::size_t i = iTag & m_Mask; m_pSlots[i].m_Pos; i = (i + 1) & m_Mask)
+  // iHash without reading the text; null when none does.
+  Slot* SlotHolding(std::uint64_t iHash, std::uint32_t iPos) {
+    for (std::size_t i = iHash & m_Mask; m_pSlots[i].m_Pos;
+         i = (i + 1) & m_Mask)
       if (m_pSlots[i].m_Pos == iPos) return &m_pSlots[i];
     return nullptr;
   }
 
-  // Puts a first occurrence in the first free slot of its probe sequence;
-  // the caller made room.
-  void Place(std::uint32_t iTag, std::uint32_t iPos) {
-    std::size_t i = iTag & m_Mask;
+  // Puts a slot in the first free place of its probe sequence; the caller
+  // made room.
+  void Place(const Slot& iSlot) {
+    std::size_t i = iSlot.m_Hash & m_Mask;
     while (m_pSlots[i].m_Pos) i = (i + 1) & m_Mask;
-    m_pSlots[i].m_Tag = iTag;
-    m_pSlots[i].m_Pos = iPos;
+    m_pSlots[i] = iSlot;
+  }
+
+  // After the first occurrence of iName, at an element before iAfter + 1,
+  // left the table: the next live occurrence, if any, becomes the first.
+  // Only lists with repeated names pay for the search.
+  void PromoteNextOccurrence(std::string_view iName, std::uint64_t iHash,
+                             std::uint32_t iAfter) {
+    if (m_iRepeats == 0) return;
+    for (std::size_t k = iAfter; k < m_Elements.size(); ++k) {
+      Element& element = m_Elements[k];
+      if (element.m_Forgotten || element.m_Hash != iHash ||
+          m_Names[static_cast<int>(k + 1)].View() != iName)
+        continue;
+      element.m_First = true;
+      Slot slot{};
+      slot.m_Hash = iHash;
+      slot.m_Pos = static_cast<std::uint32_t>(k + 1);
+      slot.m_Value = element.m_Value;
+      SetKey(slot, iName);
+      Place(slot);
+      ++m_iDistinct;
+      --m_iRepeats;
+      return;
+    }
   }
 
   // Positions above iPos move down by one. Few of them: each is found from
-  // its entry; many: one pass over the table.
+  // its element; many: one pass over the table.
   void Renumber(int iPos) {
-    const std::size_t moved = m_Entries.size() - (iPos - 1);
+    const std::size_t moved = m_Elements.size() - (iPos - 1);
     if (moved * 8 < m_Capacity) {
-      for (std::size_t k = iPos - 1; k < m_Entries.size(); ++k) {
-        if (!m_Entries[k].m_First) continue;
+      for (std::size_t k = iPos - 1; k < m_Elements.size(); ++k) {
+        if (!m_Elements[k].m_First) continue;
         const std::uint32_t oldPos = static_cast<std::uint32_t>(k + 2);
-        if (Slot* pSlot = SlotHolding(
-                static_cast<std::uint32_t>(m_Entries[k].m_Hash), oldPos))
+        if (Slot* pSlot = SlotHolding(m_Elements[k].m_Hash, oldPos))
           pSlot->m_Pos = oldPos - 1;
       }
     } else {
@@ -269,7 +389,7 @@ class ZYNEscNameIndexOf {
     std::size_t hole = iHole;
     for (std::size_t j = (hole + 1) & m_Mask; m_pSlots[j].m_Pos;
          j = (j + 1) & m_Mask) {
-      const std::size_t home = m_pSlots[j].m_Tag & m_Mask;
+      const std::size_t home = m_pSlots[j].m_Hash & m_Mask;
       // Movable when its home is not in the cyclic range (hole, j].
       if (((j - home) & m_Mask) >= ((j - hole) & m_Mask)) {
         m_pSlots[hole] = m_pSlots[j];
@@ -280,19 +400,19 @@ class ZYNEscNameIndexOf {
     --m_iDistinct;
   }
 
-  // Makes room for one more first occurrence, rebuilding the table from the
-  // entries.
+  // Makes room for one more first occurrence: a table twice as large, the
+  // slots moved over (the long texts stay where they are).
   void Grow() {
-    ReleaseSlots();
+    Slot* pOld = m_pSlots;
+    const std::size_t oldCapacity = m_Capacity;
     std::size_t capacity = 16;
     while ((m_iDistinct + 1) * 2 > capacity) capacity *= 2;
     m_pSlots = new Slot[capacity]();
     m_Capacity = capacity;
     m_Mask = capacity - 1;
-    for (std::size_t k = 0; k < m_Entries.size(); ++k)
-      if (m_Entries[k].m_First)
-        Place(static_cast<std::uint32_t>(m_Entries[k].m_Hash),
-              static_cast<std::uint32_t>(k + 1));
+    for (std::size_t i = 0; i < oldCapacity; ++i)
+      if (pOld[i].m_Pos) Place(pOld[i]);
+    delete[] pOld;
   }
 
   void ReleaseSlots() {
@@ -303,12 +423,14 @@ class ZYNEscNameIndexOf {
   }
 
   const ZYNListValZYNString& m_Names;
-  std::vector<Entry> m_Entries;
   Slot* m_pSlots = nullptr;
   std::size_t m_Capacity = 0;
   std::size_t m_Mask = 0;
+  std::vector<Element> m_Elements;
+  TextArena m_Texts;
   std::size_t m_iDistinct = 0;
-  std::size_t m_iRepeats = 0;  // list elements that are not first ones
+  std::size_t m_iRepeats = 0;    // live list elements that are not first ones
+  std::size_t m_iForgotten = 0;  // elements awaiting the next compaction
 };
 
 // The index of every name list of the variables system.

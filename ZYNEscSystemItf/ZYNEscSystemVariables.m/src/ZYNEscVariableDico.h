@@ -2,6 +2,11 @@
 // decisions taken for it. Owned by ZYNEscVariablesManager::s_Data.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "ZYNCollec.h"
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNListValZYNString.h"
@@ -9,7 +14,9 @@
 
 struct struct_EscVariableDico {
   // Decided variables, in the order of their first decision, and their
-  // status (0 inactive, non-zero active) at the same position.
+  // status (0 inactive, non-zero active) at the same position. A forgotten
+  // decision keeps its place until the next CompactDecisions: whatever
+  // reads these lists whole compacts them first.
   ZYNListValZYNString _CachedNames;
   ZYNRawCollint _CachedStatus{0};
   // The reason of each decision, at the same position as its name: a
@@ -34,4 +41,47 @@ struct struct_EscVariableDico {
   ZYNEscNameIndex _CachedIndex{_CachedNames};
   ZYNEscNameIndex _VariableIndex{_VariableNames};
   ZYNEscNameIndex _GlobalIndex{_GlobalNames};
+
+  // Forgets the decision on iName (iHash: its index hash); true when there
+  // was one. Constant time amortised: the lists are compacted once the
+  // forgotten places outnumber the decisions kept.
+  bool ForgetDecision(std::string_view iName, std::uint64_t iHash) {
+    if (!_CachedIndex.Forget(iName, iHash)) return false;
+    const int iForgotten = _CachedIndex.Forgotten();
+    if (iForgotten > kCompactionFloor && iForgotten > DecisionCount())
+      CompactDecisions();
+    return true;
+  }
+  // Forgets every decision and gives the lists' memory back.
+  void ForgetAllDecisions() {
+    _CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+    _CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+    _CachedReasons.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+    _CachedIndex.Clear();
+  }
+  // Drops the places of forgotten decisions from the decision lists,
+  // keeping the order of the others. Linear in the places; nothing to do
+  // when none was forgotten.
+  void CompactDecisions() {
+    if (_CachedIndex.Forgotten() == 0) return;
+    ZYNListValZYNString names;
+    ZYNRawCollint statuses(0);
+    ZYNRawCollint reasons(0);
+    for (int iPos = 1; iPos <= _CachedNames.Size(); ++iPos) {
+      if (_CachedIndex.IsForgotten(iPos)) continue;
+      names.Append(_CachedNames[iPos]);
+      statuses.Append(_CachedStatus[iPos]);
+      reasons.Append(_CachedReasons[iPos]);
+    }
+    _CachedNames = std::move(names);
+    _CachedStatus = std::move(statuses);
+    _CachedReasons = std::move(reasons);
+    _CachedIndex.Compacted();
+  }
+  // Number of decisions kept. O(1).
+  int DecisionCount() const { return _CachedIndex.Size(); }
+
+ private:
+  // Fewer forgotten places than this wait until the lists are read whole.
+  static constexpr int kCompactionFloor = 16;
 };

@@ -3,15 +3,18 @@
 // the resets and the data of the end-of-run dump.
 #include "ZYNEscVariablesManager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "ZYNBaseUnknown.h"
-#include "ZYNCollec.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
 #include "ZYNEscDecisionRecord.h"
@@ -118,6 +121,30 @@ struct DicoDeleter {
   void operator()(struct_EscVariableDico* ipDico) const { DeleteDico(ipDico); }
 };
 typedef std::unique_ptr<struct_EscVariableDico, DicoDeleter> DicoOwner;
+
+// Whether the setting named iPrefix, iName and iSuffix joined exists. Names
+// that fit are joined in a buffer on the stack, so that a decision
+// allocates nothing; the bytes of iName are all copied, so that a name with
+// a NUL inside reads the same setting as its joined text would.
+bool IsSettingSet(std::string_view iPrefix, std::string_view iName,
+                  std::string_view iSuffix) {
+  constexpr std::size_t kBufferSize = 256;
+  const std::size_t length = iPrefix.size() + iName.size() + iSuffix.size();
+  if (length >= kBufferSize) {
+    std::string joined;
+    joined.reserve(length);
+    joined.append(iPrefix).append(iName).append(iSuffix);
+    return ZYNGetEnv(joined.c_str()) != nullptr;
+  }
+  char buffer[kBufferSize];
+  char* pEnd = buffer;
+  for (std::string_view part : {iPrefix, iName, iSuffix}) {
+    if (!part.empty()) std::memcpy(pEnd, part.data(), part.size());
+    pEnd += part.size();
+  }
+  *pEnd = '\0';
+  return ZYNGetEnv(buffer) != nullptr;
+}
 
 const char* StatusText(unsigned char iStatus) {
   return iStatus ? "ACTIVATED" : "DEACTIVATED";
@@ -260,6 +287,7 @@ void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
     ReportUnexpected("!pDico", 541, kGetDumpInfo);
     return;
   }
+  pDico->CompactDecisions();
   oNames = pDico->_CachedNames;
   oStatus = pDico->_CachedStatus;
   oGlobalNames = pDico->_GlobalNames;
@@ -380,11 +408,15 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     ReportUnexpected("!pDico", 184, kIsActive);
     return 0;
   }
+  // One hash of the name serves the cache and the dictionary's index.
+  const std::string_view name = isVarName.View();
+  const std::uint64_t hash = ZYNEscNameIndex::HashOf(name);
   unsigned char cachedStatus = 0;
-  if (pDico->_CachedIndex.Find(isVarName.View(), cachedStatus))
-    return cachedStatus;
+  if (pDico->_CachedIndex.Find(name, hash, cachedStatus)) return cachedStatus;
 
-  const int iVarLocationInDico = pDico->_VariableIndex.Find(isVarName.View());
+  unsigned char ignored = 0;
+  const int iVarLocationInDico =
+      pDico->_VariableIndex.Find(name, hash, ignored);
   if (iVarLocationInDico <= 0) {
     std::printf("Variable %s not found in dico %s", isVarName.ConvertToChar(),
                 isDicoName.ConvertToChar());
@@ -424,8 +456,8 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       }
     }
     if (status == 0) {
-      const ZYNUnicodeString ownValue(ZYNGetEnv(isVarName));
-      if (!ownValue.IsEmpty()) {
+      const char* pOwnValue = ZYNGetEnv(isVarName);
+      if (pOwnValue && *pOwnValue) {
         status = 1;
         iReason = 1;
         eReason = ZYNEscDecisionReason::OwnSetting;
@@ -437,9 +469,9 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     }
     if (status == 1) {
       int iForcedBy = 0;
-      if (ZYNGetEnv(isVarName + ZYNString("_Deactivated")))
+      if (IsSettingSet("", name, "_Deactivated"))
         iForcedBy = kZYNEscForcedByDeactivated;
-      else if (ZYNGetEnv(ZYNString("NO_") + isVarName))
+      else if (IsSettingSet("NO_", name, ""))
         iForcedBy = kZYNEscForcedByNo;
       if (iForcedBy) {
         status = 0;
@@ -505,10 +537,10 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     std::printf(" : %s\n", reasonText.ConvertToChar());
   }
 
+  pDico->_CachedIndex.Add(name, hash, status);
   pDico->_CachedNames.Append(isVarName);
   pDico->_CachedStatus.Append(status);
   pDico->_CachedReasons.Append(ZYNEscPackReason(eReason, iDetail));
-  pDico->_CachedIndex.Add(isVarName.View(), status);
   return status;
 }
 
@@ -573,13 +605,9 @@ HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
     ReportUnexpected("!pDico", 410, kResetVariable);
     return E_FAIL;
   }
-  const int iPos = pDico->_CachedIndex.Find(isVarName.View());
-  if (iPos == 0) return S_FALSE;
-  pDico->_CachedNames.RemovePosition(iPos);
-  pDico->_CachedStatus.RemovePosition(iPos);
-  pDico->_CachedReasons.RemovePosition(iPos);
-  pDico->_CachedIndex.Removed(isVarName.View(), iPos);
-  return S_OK;
+  const std::string_view name = isVarName.View();
+  return pDico->ForgetDecision(name, ZYNEscNameIndex::HashOf(name)) ? S_OK
+                                                                    : S_FALSE;
 }
 
 HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
@@ -592,11 +620,8 @@ HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
     ReportUnexpected("!pDico", 428, kResetAllVariables);
     return E_FAIL;
   }
-  if (pDico->_CachedNames.Size() == 0) return S_FALSE;
-  pDico->_CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-  pDico->_CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-  pDico->_CachedReasons.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-  pDico->_CachedIndex.Clear();
+  if (pDico->DecisionCount() == 0) return S_FALSE;
+  pDico->ForgetAllDecisions();
   return S_OK;
 }
 
