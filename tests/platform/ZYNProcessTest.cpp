@@ -80,6 +80,8 @@ TEST(ZYNGetMOVRALevelInfoTest, ParsesLevelAndSubLevel) {
       {"0.0", 0, 0, 0},
       {"-1", 0, -1, 0},
       {"+3.-4", 0, 3, -4},
+      {"+7", 0, 7, 0},
+      {"-0.+0", 0, 0, 0},
       {"007.010", 0, 7, 10},
       {"2147483647.2147483647", 0, 2147483647, 2147483647},
       {"-2147483648", 0, -2147483647 - 1, 0},
@@ -89,11 +91,14 @@ TEST(ZYNGetMOVRALevelInfoTest, ParsesLevelAndSubLevel) {
 
 TEST(ZYNGetMOVRALevelInfoTest, RejectsOtherForms) {
   const char* values[] = {
-      "",           "7.", ".2", "7.2.1", "x",   " 7",  "7 ",  "99999999999",
-      "2147483648", "-",  "+",  "7.-",   "--1", "7,2", "1e3", "0x7"};
+      "",    "7.",          ".2",         "7.2.1",      "x",   " 7",
+      "7 ",  "99999999999", "2147483648", "-",          "+",   "7.-",
+      "--1", "7,2",         "1e3",        "0x7",        "+-1", "-+1",
+      "++1", "7.+",         "+ 7",        "-2147483649"};
   for (const char* pValue : values) CheckLevel({pValue, -1, 0, 0}, pValue);
   // Unprintable bytes are shown escaped, so the report stays one line.
   CheckLevel({"7\n\"", -1, 0, 0}, "7\\x0A\\x22");
+  CheckLevel({"\\\xC3\xA9\x7F", -1, 0, 0}, "\\x5C\\xC3\\xA9\\x7F");
 }
 
 TEST(ZYNGetMOVRALevelInfoTest, AbsentSettingGivesTheBuildDefault) {

@@ -2,8 +2,7 @@
 
 #include <atomic>
 
-#include "ZYNMetaClass.h"
-#include "ZYNOMGuard.h"
+#include "ZYNInterfaceMeta.h"
 
 namespace zyntest {
 
@@ -18,34 +17,16 @@ const GUID IID_ZYNITestBeta = {
     0x4000,
     {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02}};
 
-namespace {
-
-// The pattern interfaces use: publish once, created under the lock.
-ZYNMetaClass* CreateOnce(std::atomic<ZYNMetaClass*>& ioSlot, const GUID& iIID,
-                         const char* iClassName) {
-  ZYNMetaClass* pMeta = ioSlot.load(std::memory_order_acquire);
-  if (pMeta) return pMeta;
-  nvt::internal::om_guard guard;
-  pMeta = ioSlot.load(std::memory_order_relaxed);
-  if (!pMeta) {
-    pMeta = nvt::internal::fct_InitMetaObjectItf(
-        iIID, ZYNBaseUnknown::MetaObject(), iClassName, "ZYNTestSupport");
-    nvt::internal::fct_InitMetaObjectItfEpilog(*pMeta, "ZYNTestSupport", iIID);
-    ioSlot.store(pMeta, std::memory_order_release);
-  }
-  return pMeta;
-}
-
-}  // namespace
-
 ZYNMetaClass* ZYNITestAlpha::MetaObject() {
   static std::atomic<ZYNMetaClass*> s_pMeta{nullptr};
-  return CreateOnce(s_pMeta, IID_ZYNITestAlpha, "ZYNITestAlpha");
+  return nvt::internal::fct_GetOrCreateMetaObjectItf(
+      s_pMeta, IID_ZYNITestAlpha, "ZYNITestAlpha", "ZYNTestSupport");
 }
 
 ZYNMetaClass* ZYNITestBeta::MetaObject() {
   static std::atomic<ZYNMetaClass*> s_pMeta{nullptr};
-  return CreateOnce(s_pMeta, IID_ZYNITestBeta, "ZYNITestBeta");
+  return nvt::internal::fct_GetOrCreateMetaObjectItf(
+      s_pMeta, IID_ZYNITestBeta, "ZYNITestBeta", "ZYNTestSupport");
 }
 
 void ZYNITestAlpha_var::__CastTo(IUnknown* ipObject) {

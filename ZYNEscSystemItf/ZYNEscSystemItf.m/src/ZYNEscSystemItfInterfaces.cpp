@@ -9,8 +9,7 @@
 #include "ZYNIEscObserver.h"
 #include "ZYNIEscSubject.h"
 #include "ZYNIEscVariablesDictionary.h"
-#include "ZYNMetaClass.h"
-#include "ZYNOMGuard.h"
+#include "ZYNInterfaceMeta.h"
 #include "ZYNOMModule.h"
 
 const GUID IID_ZYNIEscObserver = {
@@ -33,29 +32,11 @@ namespace {
 
 constexpr const char* kFrameworkName = "ZYNEscSystemItf";
 
-// Meta-class slots, null at load, set once. Acquire/release so that a thread
-// that sees the pointer also sees the completed meta class.
+// Meta-class slots, null at load, filled once (complete) by
+// fct_GetOrCreateMetaObjectItf.
 std::atomic<ZYNMetaClass*> s_pObserverMeta{nullptr};
 std::atomic<ZYNMetaClass*> s_pSubjectMeta{nullptr};
 std::atomic<ZYNMetaClass*> s_pVariablesDictionaryMeta{nullptr};
-
-// Double-checked creation of one interface's meta class: the object model's
-// lock is held only around the second read, the creation and the store.
-ZYNMetaClass* GetOrCreateMeta(std::atomic<ZYNMetaClass*>& ioSlot,
-                              const GUID& iIID, const char* iClassName) {
-  ZYNMetaClass* pMeta = ioSlot.load(std::memory_order_acquire);
-  if (pMeta) return pMeta;
-  nvt::internal::om_guard guard;
-  pMeta = ioSlot.load(std::memory_order_acquire);
-  if (!pMeta) {
-    pMeta = nvt::internal::fct_InitMetaObjectItf(
-        iIID, ZYNBaseUnknown::MetaObject(), iClassName, kFrameworkName);
-    nvt::internal::fct_InitMetaObjectItfEpilog(*pMeta, kFrameworkName, iIID);
-    // Published only once complete.
-    ioSlot.store(pMeta, std::memory_order_release);
-  }
-  return pMeta;
-}
 
 // Storage of the module's registration object. It is built in place at load
 // and never destroyed: the platform may still hold it after the library's
@@ -125,8 +106,8 @@ ZYNIEscObserver& ZYNIEscObserver::operator=(const ZYNIEscObserver&) = default;
 ZYNIEscObserver& ZYNIEscObserver::operator=(ZYNIEscObserver&&) = default;
 const GUID& ZYNIEscObserver::ClassId() { return IID_ZYNIEscObserver; }
 ZYNMetaClass* ZYNIEscObserver::MetaObject() {
-  return GetOrCreateMeta(s_pObserverMeta, IID_ZYNIEscObserver,
-                         "ZYNIEscObserver");
+  return nvt::internal::fct_GetOrCreateMetaObjectItf(
+      s_pObserverMeta, IID_ZYNIEscObserver, "ZYNIEscObserver", kFrameworkName);
 }
 const char* ZYNIEscObserver::ClassName() {
   return MetaObject()->GetClassName();
@@ -146,7 +127,8 @@ ZYNIEscSubject& ZYNIEscSubject::operator=(const ZYNIEscSubject&) = default;
 ZYNIEscSubject& ZYNIEscSubject::operator=(ZYNIEscSubject&&) = default;
 const GUID& ZYNIEscSubject::ClassId() { return IID_ZYNIEscSubject; }
 ZYNMetaClass* ZYNIEscSubject::MetaObject() {
-  return GetOrCreateMeta(s_pSubjectMeta, IID_ZYNIEscSubject, "ZYNIEscSubject");
+  return nvt::internal::fct_GetOrCreateMetaObjectItf(
+      s_pSubjectMeta, IID_ZYNIEscSubject, "ZYNIEscSubject", kFrameworkName);
 }
 const char* ZYNIEscSubject::ClassName() { return MetaObject()->GetClassName(); }
 void ZYNIEscSubject_var::__CastTo(IUnknown* ipObject) {
@@ -170,9 +152,9 @@ const GUID& ZYNIEscVariablesDictionary::ClassId() {
   return IID_ZYNIEscVariablesDictionary;
 }
 ZYNMetaClass* ZYNIEscVariablesDictionary::MetaObject() {
-  return GetOrCreateMeta(s_pVariablesDictionaryMeta,
-                         IID_ZYNIEscVariablesDictionary,
-                         "ZYNIEscVariablesDictionary");
+  return nvt::internal::fct_GetOrCreateMetaObjectItf(
+      s_pVariablesDictionaryMeta, IID_ZYNIEscVariablesDictionary,
+      "ZYNIEscVariablesDictionary", kFrameworkName);
 }
 const char* ZYNIEscVariablesDictionary::ClassName() {
   return MetaObject()->GetClassName();
