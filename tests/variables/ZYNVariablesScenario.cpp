@@ -23,6 +23,7 @@
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesTestAccess.h"
 #include "ZYNProcess.h"
+#include "ZYNResultName.h"
 #include "ZYNTestDictionary.h"
 
 namespace {
@@ -165,18 +166,8 @@ void RegisterDumpComponent() {
 }
 
 const char* CodeText(HRESULT iCode) {
-  switch (iCode) {
-    case S_OK:
-      return "S_OK";
-    case S_FALSE:
-      return "S_FALSE";
-    case E_INVALIDARG:
-      return "E_INVALIDARG";
-    case E_FAIL:
-      return "E_FAIL";
-    default:
-      return "other";
-  }
+  const char* pName = ZYNResultName(iCode);
+  return pName ? pName : "other";
 }
 
 std::string CachesText(struct_EscVariableDico& iDico) {
