@@ -60,21 +60,32 @@ namespace zynfuzz {
 
 int JsonDictionary(const std::uint8_t* ipData, std::size_t iSize) {
   std::string_view text(reinterpret_cast<const char*>(ipData), iSize);
-  ZYNJsonDictionaryParse parsed = ZYNParseJsonDictionary(text, kFileName);
-  if (const auto* pError = std::get_if<std::string>(&parsed)) {
-    const std::string prefix = "json dictionary " + std::string(kFileName);
-    ZYN_FUZZ_CHECK(pError->compare(0, prefix.size() + 2, prefix + ": ") == 0);
-    ZYN_FUZZ_CHECK(pError->size() > prefix.size() + 2);
-    ZYN_FUZZ_CHECK(pError->find_first_of("\r\n") == std::string::npos);
-    return 0;
+  ZYNJsonDictionaryReading read = ZYNReadJsonDictionary(text, kFileName);
+  // Every fault and warning is one line naming the file, at most the limit
+  // of them, the last one alone counting the others.
+  const std::string prefix = "json dictionary " + std::string(kFileName) + ": ";
+  for (const std::vector<std::string>* pLines :
+       {&read._Faults, &read._Warnings}) {
+    ZYN_FUZZ_CHECK(pLines->size() <= kZYNJsonDictionaryMaxLines + 1);
+    for (std::size_t i = 0; i < pLines->size(); ++i) {
+      const std::string& line = (*pLines)[i];
+      ZYN_FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) ==
+                     std::string::npos);
+      if (i == kZYNJsonDictionaryMaxLines)
+        ZYN_FUZZ_CHECK(line.compare(0, 8, "... and ") == 0);
+      else
+        ZYN_FUZZ_CHECK(line.compare(0, prefix.size(), prefix) == 0 &&
+                       line.size() > prefix.size());
+    }
   }
-  const auto& data = std::get<ZYNJsonDictionaryData>(parsed);
+  if (!read._Faults.empty()) return 0;
+  const ZYNJsonDictionaryData& data = read._Data;
   for (const auto& variable : data._Variables)
     ZYN_FUZZ_CHECK(!variable || variable->_Name.size() <= iSize);
-  ZYNJsonDictionaryParse again = ZYNParseJsonDictionary(Write(data), kFileName);
-  const auto* pAgain = std::get_if<ZYNJsonDictionaryData>(&again);
-  ZYN_FUZZ_CHECK(pAgain != nullptr);
-  ZYN_FUZZ_CHECK(SameData(data, *pAgain));
+  ZYNJsonDictionaryReading again =
+      ZYNReadJsonDictionary(Write(data), kFileName);
+  ZYN_FUZZ_CHECK(again._Faults.empty());
+  ZYN_FUZZ_CHECK(SameData(data, again._Data));
   return 0;
 }
 

@@ -2,11 +2,8 @@
 // every NAME.json of the folders of ZYN_DICTIONARY_PATH a dictionary NAME.
 #include "ZYNEJsonDictionary.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscVariablesManager.h"
@@ -49,21 +46,16 @@ HRESULT ZYNEJsonDictionary::CreateFromFile(const char* iPath, const GUID& iIID,
                                            void** oppv) {
   if (!iPath || !oppv) return E_INVALIDARG;
   *oppv = nullptr;
-  std::ifstream in(iPath, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "json dictionary %s: cannot be read: %s\n", iPath,
-                 std::strerror(errno));
-    return E_FAIL;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ZYNJsonDictionaryParse parsed = ZYNParseJsonDictionary(text.str(), iPath);
-  if (auto* pError = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "%s\n", pError->c_str());
-    return E_FAIL;
-  }
-  auto* pDictionary = new ZYNEJsonDictionary(
-      std::move(std::get<ZYNJsonDictionaryData>(parsed)));
+  ZYNJsonDictionaryReading reading = ZYNReadJsonDictionaryFile(iPath);
+  for (const std::string& fault : reading._Faults)
+    std::fprintf(stderr, "%s\n", fault.c_str());
+  if (!reading._Faults.empty()) return E_FAIL;
+  // Under the test harness the library itself stops at a repeated or empty
+  // name; elsewhere it takes them, so the reader says so.
+  if (!std::getenv("TSW_ODT_IN"))
+    for (const std::string& warning : reading._Warnings)
+      std::fprintf(stderr, "%s\n", warning.c_str());
+  auto* pDictionary = new ZYNEJsonDictionary(std::move(reading._Data));
   HRESULT hr = pDictionary->QueryInterface(iIID, oppv);
   pDictionary->Release();
   return hr;

@@ -14,9 +14,10 @@ class ZYNEJsonDictionary : public ZYNComponent<ZYNIEscVariablesDictionary> {
   ZYNListValZYNString GetForbiddenVariablesForRecord() override;
   int GetDeactivationLimit() override;
 
-  // Reads and parses the file iPath; on success creates the component and
-  // answers iIID on it. On a refusal writes one line on standard error and
-  // returns E_FAIL.
+  // Reads the file iPath; when it is accepted creates the component and
+  // answers iIID on it, after writing its warnings on standard error (but
+  // under the test harness, which stops on them). On a refusal writes each
+  // fault on a line of standard error and returns E_FAIL.
   static HRESULT CreateFromFile(const char* iPath, const GUID& iIID,
                                 void** oppv);
 

@@ -1,191 +1,530 @@
+// The JSON dictionary reader: one pass of nlohmann's event parser, each
+// event checked against the place it falls in and stored straight into the
+// dictionary's records, so that no document tree is built beside them.
 #include "ZYNJsonDictionaryParser.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ZYNRecordNameRule.h"
+#include "internal/ZYNJsonReportLines.h"
 
 namespace {
 
 using nlohmann::json;
 
-// A refusal: where it was found and what is wrong.
-struct Refusal {
-  std::string _Text;
-};
-
-std::string Describe(const json& iValue) {
-  switch (iValue.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-      return "an integer";
-    case json::value_t::number_float:
-      return "a number with a fraction or exponent";
-    case json::value_t::string:
-      return "a string";
-    case json::value_t::array:
-      return "an array";
-    case json::value_t::object:
-      return "an object";
-    default:
-      return "a value of another kind";
-  }
+// A string as JSON writes it, quoted and escaped, so that no key or name can
+// break a line of a report.
+std::string Quoted(const std::string& iText) {
+  return json(iText).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-[[noreturn]] void Refuse(const std::string& iWhere, const std::string& iWhat) {
-  throw Refusal{iWhere.empty() ? iWhat : iWhere + ": " + iWhat};
+// A key as a step of a path ("variables[0].globals"): bare when it is a
+// plain word, quoted otherwise.
+std::string PathStep(const std::string& iKey) {
+  bool bPlain =
+      !iKey.empty() && std::all_of(iKey.begin(), iKey.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               (c >= '0' && c <= '9') || c == '_';
+      });
+  return bPlain ? iKey : Quoted(iKey);
 }
 
-int ReadInt32(const json& iValue, const std::string& iWhere) {
-  if (iValue.is_number_integer()) {
-    if (iValue.is_number_unsigned()) {
-      auto value = iValue.get<std::uint64_t>();
-      if (value <=
-          static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        return static_cast<int>(value);
-    } else {
-      auto value = iValue.get<std::int64_t>();
-      if (value >= std::numeric_limits<std::int32_t>::min() &&
-          value <= std::numeric_limits<std::int32_t>::max())
-        return static_cast<int>(value);
-    }
-    Refuse(iWhere, "expected a 32-bit integer, got " + iValue.dump() +
-                       " (out of range)");
-  }
-  Refuse(iWhere, "expected a 32-bit integer, got " + Describe(iValue));
-}
-
-std::string ReadString(const json& iValue, const std::string& iWhere) {
-  if (!iValue.is_string())
-    Refuse(iWhere, "expected a string, got " + Describe(iValue));
-  return iValue.get<std::string>();
-}
-
-std::vector<std::string> ReadStrings(const json& iValue,
-                                     const std::string& iWhere) {
-  if (!iValue.is_array())
-    Refuse(iWhere, "expected an array of strings, got " + Describe(iValue));
-  std::vector<std::string> result;
-  for (size_t i = 0; i < iValue.size(); ++i)
-    result.push_back(
-        ReadString(iValue[i], iWhere + "[" + std::to_string(i) + "]"));
-  return result;
-}
-
-std::string KeyPlace(const std::string& iEntry, const std::string& iKey) {
-  return (iEntry.empty() ? std::string() : iEntry + ", ") + "key " +
-         json(iKey).dump();
-}
-
-ZYNJsonVariable ReadVariable(const json& iEntry, const std::string& iWhere) {
-  if (!iEntry.is_object())
-    Refuse(iWhere, "expected an object or null, got " + Describe(iEntry));
-  ZYNJsonVariable variable;
-  auto name = iEntry.find("name");
-  if (name == iEntry.end()) Refuse(iWhere, "missing key \"name\"");
-  variable._Name = ReadString(*name, KeyPlace(iWhere, "name"));
-  // From here on the entry is named too.
-  std::string entry = iWhere + " (" + json(variable._Name).dump() + ")";
-  for (const auto& [key, value] : iEntry.items()) {
-    std::string place = KeyPlace(entry, key);
-    if (key == "name") {
-      continue;
-    } else if (key == "annotation") {
-      variable._Annotation = ReadString(value, place);
-    } else if (key == "level") {
-      variable._iLevel = ReadInt32(value, place);
-    } else if (key == "subLevel") {
-      variable._iSubLevel = ReadInt32(value, place);
-    } else if (key == "globals") {
-      variable._Globals = ReadStrings(value, place);
-    } else if (key == "recordInODT") {
-      if (!value.is_boolean())
-        Refuse(place, "expected true or false, got " + Describe(value));
-      variable._bRecordInODT = value.get<bool>();
-    } else {
-      Refuse(entry, "unknown key " + json(key).dump());
-    }
-  }
-  return variable;
-}
-
-ZYNJsonDictionaryData ReadDictionary(const json& iTop) {
-  if (!iTop.is_object())
-    Refuse("", "the top level must be an object, got " + Describe(iTop));
-  ZYNJsonDictionaryData data;
-  for (const auto& [key, value] : iTop.items()) {
-    std::string place = KeyPlace("", key);
-    if (key == "deactivationLimit") {
-      data._iDeactivationLimit = ReadInt32(value, place);
-    } else if (key == "forbiddenForRecord") {
-      data._ForbiddenForRecord = ReadStrings(value, place);
-    } else if (key == "variables") {
-      if (!value.is_array())
-        Refuse(place, "expected an array, got " + Describe(value));
-      for (size_t i = 0; i < value.size(); ++i) {
-        const json& entry = value[i];
-        if (entry.is_null())
-          data._Variables.emplace_back(std::nullopt);
-        else
-          data._Variables.emplace_back(
-              ReadVariable(entry, "variables[" + std::to_string(i) + "]"));
-      }
-    } else {
-      Refuse("", "unknown key " + json(key).dump());
-    }
-  }
-  return data;
-}
-
-// Refuses a key met twice in one object while the text is parsed: the
-// parsed value would keep only the last one and silently drop the others.
-// Follows the containers the parser enters, to name the object.
-class DuplicateKeyCheck {
+// The characters of the text, telling the reader how far the parser has
+// read, so that an entry knows the line it starts on.
+class TrackedChars {
  public:
-  bool operator()(int, json::parse_event_t iEvent, const json& iParsed) {
-    switch (iEvent) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        EnterElement();
-        m_Frames.emplace_back();
-        m_Frames.back()._bArray = iEvent == json::parse_event_t::array_start;
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        m_Frames.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        Frame& frame = m_Frames.back();
-        frame._Key = iParsed.get<std::string>();
-        if (!frame._Keys.insert(frame._Key).second)
-          Refuse(Path(m_Frames.size() - 1),
-                 "duplicate key " + json(frame._Key).dump());
-        break;
-      }
-      case json::parse_event_t::value:
-        EnterElement();
-        break;
-    }
-    return true;
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  TrackedChars(const char* ipChar, const char** oppRead)
+      : m_pChar(ipChar), m_ppRead(oppRead) {}
+  reference operator*() const { return *m_pChar; }
+  TrackedChars& operator++() {
+    *m_ppRead = ++m_pChar;
+    return *this;
+  }
+  TrackedChars operator++(int) {
+    TrackedChars before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TrackedChars& iOther) const {
+    return m_pChar == iOther.m_pChar;
+  }
+  bool operator!=(const TrackedChars& iOther) const {
+    return m_pChar != iOther.m_pChar;
   }
 
  private:
-  struct Frame {
-    bool _bArray = false;
-    std::string _Key;        // object: the key of the member being read
-    std::size_t _iNext = 0;  // array: the index of the next element
-    std::set<std::string> _Keys;
+  const char* m_pChar;
+  const char** m_ppRead;
+};
+
+// The kind of a value met, as refusals name it.
+enum class Kind { Null, Boolean, Integer, Float, String, Array, Object };
+
+const char* Describe(Kind iKind) {
+  switch (iKind) {
+    case Kind::Null:
+      return "null";
+    case Kind::Boolean:
+      return "a boolean";
+    case Kind::Integer:
+      return "an integer";
+    case Kind::Float:
+      return "a number with a fraction or exponent";
+    case Kind::String:
+      return "a string";
+    case Kind::Array:
+      return "an array";
+    case Kind::Object:
+      return "an object";
+  }
+  return "a value";
+}
+
+// What a container of the file is, so that its members are checked.
+enum class Role {
+  Top,        // the top-level object
+  Forbidden,  // "forbiddenForRecord"
+  Variables,  // "variables"
+  Entry,      // one object of "variables"
+  Globals,    // "globals" of an entry
+  Ignored,    // a value already refused, read only for its duplicate keys
+};
+
+// The keys known in the top-level object and in an entry, each a bit of a
+// container's set of keys met.
+enum TopKey : unsigned {
+  kDeactivationLimit = 1,
+  kForbiddenForRecord = 2,
+  kVariables = 4,
+};
+enum EntryKey : unsigned {
+  kName = 1,
+  kAnnotation = 2,
+  kLevel = 4,
+  kSubLevel = 8,
+  kGlobals = 16,
+  kRecordInODT = 32,
+};
+
+unsigned KnownKey(Role iRole, const std::string& iKey) {
+  if (iRole == Role::Top) {
+    if (iKey == "deactivationLimit") return kDeactivationLimit;
+    if (iKey == "forbiddenForRecord") return kForbiddenForRecord;
+    if (iKey == "variables") return kVariables;
+  } else if (iRole == Role::Entry) {
+    if (iKey == "name") return kName;
+    if (iKey == "annotation") return kAnnotation;
+    if (iKey == "level") return kLevel;
+    if (iKey == "subLevel") return kSubLevel;
+    if (iKey == "globals") return kGlobals;
+    if (iKey == "recordInODT") return kRecordInODT;
+  }
+  return 0;
+}
+
+// One open container of the file.
+struct Frame {
+  Role _Role = Role::Ignored;
+  bool _bArray = false;
+  unsigned _iKnownKeysMet = 0;
+  unsigned _iKey = 0;      // object: the known key being read, or 0
+  std::string _Key;        // object: the key of the member being read
+  std::size_t _iNext = 0;  // array: the index of the next element
+  std::unique_ptr<std::unordered_set<std::string>> _OtherKeys;  // met so far
+};
+
+// The faults of one entry, kept until its end names it.
+struct EntryFault {
+  bool _bLabelled;    // starts with the entry's label
+  std::string _Text;  // what follows the label, or the whole place and text
+};
+
+class DictionaryReader {
+ public:
+  DictionaryReader(const char* ipBegin, std::string_view isFileName,
+                   ZYNJsonDictionaryReading& oReading)
+      : m_pBegin(ipBegin),
+        m_pRead(ipBegin),
+        m_Prefix("json dictionary " + std::string(isFileName) + ": "),
+        m_Reading(oReading),
+        m_Faults(m_Prefix, oReading._Faults, kZYNJsonDictionaryMaxLines) {}
+
+  // The position of the text the parser has read up to.
+  const char** ReadPosition() { return &m_pRead; }
+
+  bool null() {
+    if (Expects() == Expect::Entry)
+      m_Reading._Data._Variables.emplace_back(std::nullopt);
+    else
+      Unexpected(Kind::Null);
+    return Advance();
+  }
+  bool boolean(bool iValue) {
+    if (Expects() == Expect::Boolean)
+      EntryVariable()._bRecordInODT = iValue;
+    else
+      Unexpected(Kind::Boolean);
+    return Advance();
+  }
+  bool number_integer(json::number_integer_t iValue) {
+    if (Expects() == Expect::Int32)
+      Int32Value(iValue >= std::numeric_limits<std::int32_t>::min() &&
+                     iValue <= std::numeric_limits<std::int32_t>::max(),
+                 static_cast<int>(iValue), std::to_string(iValue));
+    else
+      Unexpected(Kind::Integer);
+    return Advance();
+  }
+  bool number_unsigned(json::number_unsigned_t iValue) {
+    if (Expects() == Expect::Int32)
+      Int32Value(iValue <= static_cast<json::number_unsigned_t>(
+                               std::numeric_limits<std::int32_t>::max()),
+                 static_cast<int>(iValue), std::to_string(iValue));
+    else
+      Unexpected(Kind::Integer);
+    return Advance();
+  }
+  bool number_float(json::number_float_t, const std::string& iText) {
+    // An integer too large for 64 bits comes here, as its digits.
+    bool bInteger = iText.find_first_of(".eE") == std::string::npos;
+    if (bInteger && Expects() == Expect::Int32)
+      Int32Value(false, 0, iText);
+    else
+      Unexpected(bInteger ? Kind::Integer : Kind::Float);
+    return Advance();
+  }
+  bool string(std::string& ioValue) {
+    switch (Expects()) {
+      case Expect::String:
+        StoreString(std::move(ioValue));
+        break;
+      case Expect::StringElement:
+        StoreElement(std::move(ioValue));
+        break;
+      default:
+        Unexpected(Kind::String);
+    }
+    return Advance();
+  }
+  bool binary(json::binary_t&) {
+    Unexpected(Kind::String);
+    return Advance();
+  }
+
+  bool start_object(std::size_t) {
+    Role role = Role::Ignored;
+    switch (Expects()) {
+      case Expect::Top:
+        role = Role::Top;
+        break;
+      case Expect::Entry:
+        StartEntry();
+        role = Role::Entry;
+        break;
+      default:
+        Unexpected(Kind::Object);
+    }
+    return Open(role, false);
+  }
+  bool start_array(std::size_t) {
+    Role role = Role::Ignored;
+    switch (Expects()) {
+      case Expect::Variables:
+        role = Role::Variables;
+        break;
+      case Expect::Strings:
+        role = m_Frames.back()._Role == Role::Top ? Role::Forbidden
+                                                  : Role::Globals;
+        break;
+      default:
+        Unexpected(Kind::Array);
+    }
+    return Open(role, true);
+  }
+  bool key(std::string& ioKey) {
+    Frame& frame = m_Frames.back();
+    frame._Key = std::move(ioKey);
+    unsigned iKnown = KnownKey(frame._Role, frame._Key);
+    bool bRepeated = false;
+    if (iKnown) {
+      bRepeated = (frame._iKnownKeysMet & iKnown) != 0;
+      frame._iKnownKeysMet |= iKnown;
+    } else {
+      if (!frame._OtherKeys)
+        frame._OtherKeys = std::make_unique<std::unordered_set<std::string>>();
+      bRepeated = !frame._OtherKeys->insert(frame._Key).second;
+    }
+    frame._iKey = iKnown;
+    if (bRepeated)
+      AddFault(false, Path(m_Frames.size() - 1) +
+                          (m_Frames.size() > 1 ? ": " : "") + "duplicate key " +
+                          Quoted(frame._Key));
+    if (!iKnown && (frame._Role == Role::Top || frame._Role == Role::Entry))
+      AddFault(frame._Role == Role::Entry,
+               std::string(frame._Role == Role::Entry ? ": " : "") +
+                   "unknown key " + Quoted(frame._Key));
+    return true;
+  }
+  bool end_object() {
+    bool bEntry = m_Frames.back()._Role == Role::Entry;
+    unsigned iKeysMet = m_Frames.back()._iKnownKeysMet;
+    m_Frames.pop_back();
+    if (bEntry) EndEntry((iKeysMet & kName) != 0);
+    return true;
+  }
+  bool end_array() {
+    m_Frames.pop_back();
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& iError) {
+    m_bSyntaxError = true;
+    m_SyntaxErrorPosition = static_cast<std::size_t>(m_pRead - m_pBegin);
+    m_SyntaxError = iError.what();
+    return false;
+  }
+
+  // Ends the reading: the faults of an entry left open, then the syntax
+  // error if any (iSyntaxFault, when given, replaces nlohmann's text).
+  void Finish(const std::string& iSyntaxFault) {
+    if (m_bInEntry) FlushEntry();
+    if (!iSyntaxFault.empty())
+      m_Faults.Add(iSyntaxFault);
+    else if (m_bSyntaxError)
+      m_Faults.Add("malformed JSON: " + WithoutExceptionName(m_SyntaxError));
+    m_Faults.Close();
+  }
+  bool SyntaxError() const { return m_bSyntaxError; }
+  std::size_t SyntaxErrorPosition() const { return m_SyntaxErrorPosition; }
+
+ private:
+  // What the next value must be, from the container it falls in.
+  enum class Expect {
+    Top,            // nothing read yet: the top-level object
+    Int32,          // "deactivationLimit", "level", "subLevel"
+    Strings,        // "forbiddenForRecord", "globals"
+    StringElement,  // an element of those
+    Variables,      // "variables"
+    Entry,          // an element of "variables"
+    String,         // "name", "annotation"
+    Boolean,        // "recordInODT"
+    Ignored,        // inside a refused value or after an unknown key
   };
 
-  void EnterElement() {
-    if (!m_Frames.empty() && m_Frames.back()._bArray) ++m_Frames.back()._iNext;
+  Expect Expects() const {
+    if (m_Frames.empty()) return Expect::Top;
+    const Frame& frame = m_Frames.back();
+    switch (frame._Role) {
+      case Role::Top:
+        switch (frame._iKey) {
+          case kDeactivationLimit:
+            return Expect::Int32;
+          case kForbiddenForRecord:
+            return Expect::Strings;
+          case kVariables:
+            return Expect::Variables;
+        }
+        return Expect::Ignored;
+      case Role::Entry:
+        switch (frame._iKey) {
+          case kName:
+          case kAnnotation:
+            return Expect::String;
+          case kLevel:
+          case kSubLevel:
+            return Expect::Int32;
+          case kGlobals:
+            return Expect::Strings;
+          case kRecordInODT:
+            return Expect::Boolean;
+        }
+        return Expect::Ignored;
+      case Role::Forbidden:
+      case Role::Globals:
+        return Expect::StringElement;
+      case Role::Variables:
+        return Expect::Entry;
+      case Role::Ignored:
+        return Expect::Ignored;
+    }
+    return Expect::Ignored;
   }
-  // Where the container m_Frames[iDepth] is, as the refusals name places:
-  // "" for the top level, then keys and [index]es, such as "variables[0]".
+
+  // Refuses a value of kind iKind at the place being read, unless the place
+  // is already refused.
+  void Unexpected(Kind iKind) {
+    Expect expect = Expects();
+    if (expect == Expect::Ignored) return;
+    std::string got = std::string(", got ") + Describe(iKind);
+    switch (expect) {
+      case Expect::Top:
+        AddFault(false, "the top level must be an object" + got);
+        break;
+      case Expect::Int32:
+        AddFault(true, KeyPlace() + ": expected a 32-bit integer" + got);
+        break;
+      case Expect::Strings:
+        AddFault(true, KeyPlace() + ": expected an array of strings" + got);
+        break;
+      case Expect::StringElement:
+        AddFault(true, ElementPlace() + ": expected a string" + got);
+        break;
+      case Expect::Variables:
+        AddFault(false, KeyPlace() + ": expected an array" + got);
+        break;
+      case Expect::Entry:
+        AddFault(false, "variables[" + std::to_string(m_Frames.back()._iNext) +
+                            "]: expected an object or null" + got);
+        break;
+      case Expect::String:
+        AddFault(true, KeyPlace() + ": expected a string" + got);
+        break;
+      case Expect::Boolean:
+        AddFault(true, KeyPlace() + ": expected true or false" + got);
+        break;
+      case Expect::Ignored:
+        break;
+    }
+  }
+
+  void Int32Value(bool ibInRange, int iValue, const std::string& iText) {
+    if (!ibInRange) {
+      AddFault(true, KeyPlace() + ": expected a 32-bit integer, got " + iText +
+                         " (out of range)");
+      return;
+    }
+    const Frame& frame = m_Frames.back();
+    if (frame._Role == Role::Top)
+      m_Reading._Data._iDeactivationLimit = iValue;
+    else if (frame._iKey == kLevel)
+      EntryVariable()._iLevel = iValue;
+    else
+      EntryVariable()._iSubLevel = iValue;
+  }
+
+  void StoreString(std::string&& iValue) {
+    if (m_Frames.back()._iKey == kName) {
+      EntryVariable()._Name = std::move(iValue);
+      m_bNameIsString = true;
+    } else
+      EntryVariable()._Annotation = std::move(iValue);
+  }
+
+  void StoreElement(std::string&& iValue) {
+    if (m_Frames.back()._Role == Role::Forbidden)
+      m_Reading._Data._ForbiddenForRecord.push_back(std::move(iValue));
+    else
+      EntryVariable()._Globals.push_back(std::move(iValue));
+  }
+
+  // Moves past the value just begun in the array holding it; always true,
+  // to go on reading.
+  bool Advance() {
+    if (!m_Frames.empty() && m_Frames.back()._bArray) ++m_Frames.back()._iNext;
+    return true;
+  }
+
+  // A container begins, read in the role iRole.
+  bool Open(Role iRole, bool ibArray) {
+    Advance();
+    Frame& frame = m_Frames.emplace_back();
+    frame._Role = iRole;
+    frame._bArray = ibArray;
+    return true;
+  }
+
+  // An entry of "variables" begins: its record is made, its line noted.
+  void StartEntry() {
+    Frame& variables = m_Frames.back();
+    m_iEntry = variables._iNext;
+    const char* pStart = m_pRead - 1;  // the parser has just read its '{'
+    m_iLine += static_cast<int>(std::count(m_pLineCounted, pStart, '\n'));
+    m_pLineCounted = pStart;
+    m_Reading._Data._Variables.emplace_back(ZYNJsonVariable{});
+    EntryVariable()._iLine = m_iLine;
+    m_bInEntry = true;
+    m_EntryFaults.clear();
+    m_iEntryFaultsDropped = 0;
+  }
+
+  // The entry ends: its name is checked, then its faults are given.
+  void EndEntry(bool ibNamed) {
+    const ZYNJsonVariable& variable = EntryVariable();
+    if (!ibNamed) {
+      AddFault(true, ": missing key \"name\"");
+    } else if (m_bNameIsString) {
+      const std::string& name = variable._Name;
+      if (std::any_of(name.begin(), name.end(),
+                      [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        AddFault(true,
+                 ", key \"name\": a name cannot hold a NUL, a line break or "
+                 "another control character");
+      else if (name.find('=') != std::string::npos)
+        AddFault(true, ", key \"name\": a name cannot hold '='");
+      else if (variable._bRecordInODT && !ZYNRecordNameIsStorable(name))
+        AddFault(true,
+                 ", key \"recordInODT\": the record cannot store this name "
+                 "(it needs printable ASCII without blanks)");
+    }
+    FlushEntry();
+  }
+
+  // Gives the faults of the entry being read, now that its label is known.
+  void FlushEntry() {
+    std::string label = "variables[" + std::to_string(m_iEntry) + "]";
+    if (m_bNameIsString) label += " (" + Quoted(EntryVariable()._Name) + ")";
+    label += " at line " + std::to_string(EntryVariable()._iLine);
+    for (const EntryFault& fault : m_EntryFaults)
+      m_Faults.Add(fault._bLabelled ? label + fault._Text : fault._Text);
+    m_Faults.AddUnlisted(m_iEntryFaultsDropped);
+    m_bInEntry = false;
+    m_bNameIsString = false;
+    m_EntryFaults.clear();
+  }
+
+  // A fault at the place being read. Inside an entry it waits for the
+  // entry's end, and iText then follows the entry's label when ibLabelled.
+  void AddFault(bool ibLabelled, std::string iText) {
+    if (!m_bInEntry) {
+      m_Faults.Add(std::move(iText));
+      return;
+    }
+    if (m_EntryFaults.size() < kZYNJsonDictionaryMaxLines)
+      m_EntryFaults.push_back(EntryFault{ibLabelled, std::move(iText)});
+    else
+      ++m_iEntryFaultsDropped;
+  }
+
+  // ", key K" inside an entry, "key K" at the top, for the key being read.
+  std::string KeyPlace() const {
+    const Frame& frame = m_Frames.back();
+    return std::string(frame._Role == Role::Entry ? ", " : "") + "key " +
+           Quoted(frame._Key);
+  }
+  // The element of "forbiddenForRecord" or "globals" being read.
+  std::string ElementPlace() const {
+    const Frame& parent = m_Frames[m_Frames.size() - 2];
+    return std::string(parent._Role == Role::Entry ? ", " : "") + "key " +
+           Quoted(parent._Key) + "[" + std::to_string(m_Frames.back()._iNext) +
+           "]";
+  }
+
+  // Where the container m_Frames[iDepth] is: "" for the top level, then
+  // keys and [index]es, such as "variables[0].globals[1]".
   std::string Path(std::size_t iDepth) const {
     std::string path;
     for (std::size_t i = 0; i < iDepth; ++i) {
@@ -193,42 +532,110 @@ class DuplicateKeyCheck {
       if (frame._bArray)
         path += "[" + std::to_string(frame._iNext - 1) + "]";
       else
-        path += (path.empty() ? "" : ".") + frame._Key;
+        path += (path.empty() ? "" : ".") + PathStep(frame._Key);
     }
     return path;
   }
 
+  ZYNJsonVariable& EntryVariable() {
+    return *m_Reading._Data._Variables.back();
+  }
+
+  // nlohmann's messages start with "[json.exception.NAME.ID] ".
+  static std::string WithoutExceptionName(const std::string& iWhat) {
+    if (!iWhat.empty() && iWhat[0] == '[') {
+      std::size_t end = iWhat.find("] ");
+      if (end != std::string::npos) return iWhat.substr(end + 2);
+    }
+    return iWhat;
+  }
+
+  const char* m_pBegin;
+  const char* m_pRead;
+  std::string m_Prefix;
+  ZYNJsonDictionaryReading& m_Reading;
+  ZYNJsonReportLines m_Faults;
   std::vector<Frame> m_Frames;
+
+  // The entry being read.
+  bool m_bInEntry = false;
+  bool m_bNameIsString = false;
+  std::size_t m_iEntry = 0;
+  std::vector<EntryFault> m_EntryFaults;
+  std::size_t m_iEntryFaultsDropped = 0;
+
+  // Lines counted so far, up to m_pLineCounted.
+  const char* m_pLineCounted = m_pBegin;
+  int m_iLine = 1;
+
+  bool m_bSyntaxError = false;
+  std::size_t m_SyntaxErrorPosition = 0;
+  std::string m_SyntaxError;
 };
 
-// nlohmann's messages start with "[json.exception.NAME.ID] ".
-std::string ParseErrorText(const char* iWhat) {
-  std::string text = iWhat;
-  if (!text.empty() && text[0] == '[') {
-    size_t end = text.find("] ");
-    if (end != std::string::npos) text.erase(0, end + 2);
+}  // namespace
+
+namespace {
+
+// Warns of each variable whose name is empty or is that of an earlier one.
+void WarnOfNames(std::string_view isFileName,
+                 ZYNJsonDictionaryReading& ioReading) {
+  const std::string prefix =
+      "json dictionary " + std::string(isFileName) + ": warning: ";
+  ZYNJsonReportLines warnings(prefix, ioReading._Warnings,
+                              kZYNJsonDictionaryMaxLines);
+  const auto& variables = ioReading._Data._Variables;
+  auto label = [&](std::size_t iIndex) {
+    return "variables[" + std::to_string(iIndex) + "] (" +
+           Quoted(variables[iIndex]->_Name) + ") at line " +
+           std::to_string(variables[iIndex]->_iLine);
+  };
+  std::unordered_map<std::string_view, std::size_t> firstByName;
+  firstByName.reserve(variables.size());
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    if (!variables[i]) continue;
+    const std::string& name = variables[i]->_Name;
+    if (name.empty()) {
+      warnings.Add(label(i) + " has an empty name");
+      continue;
+    }
+    auto [it, bFirst] = firstByName.emplace(name, i);
+    if (!bFirst)
+      warnings.Add(label(i) + " has the name of " + label(it->second));
   }
-  return text;
+  warnings.Close();
+}
+
+// Line and column (from 1) of the character at iOffset of iText.
+std::string LineAndColumn(std::string_view iText, std::size_t iOffset) {
+  std::string_view before = iText.substr(0, iOffset);
+  std::size_t line = 1 + static_cast<std::size_t>(
+                             std::count(before.begin(), before.end(), '\n'));
+  std::size_t lastBreak = before.rfind('\n');
+  std::size_t column =
+      lastBreak == std::string_view::npos ? iOffset + 1 : iOffset - lastBreak;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 }  // namespace
 
-ZYNJsonDictionaryParse ZYNParseJsonDictionary(std::string_view iText,
-                                              std::string_view isFileName) {
-  std::string prefix = "json dictionary " + std::string(isFileName) + ": ";
-  json top;
-  try {
-    top = json::parse(iText.begin(), iText.end(), DuplicateKeyCheck());
-  } catch (const json::exception& e) {
-    return prefix + "malformed JSON: " + ParseErrorText(e.what());
-  } catch (const Refusal& e) {
-    return prefix + e._Text;
-  }
-  try {
-    return ReadDictionary(top);
-  } catch (const Refusal& e) {
-    return prefix + e._Text;
-  } catch (const json::exception& e) {
-    return prefix + ParseErrorText(e.what());
-  }
+ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
+                                               std::string_view isFileName) {
+  ZYNJsonDictionaryReading reading;
+  // The parser takes a NUL byte for the end of the text: it reads up to the
+  // first one, which is then refused wherever it stands.
+  std::size_t nul = iText.find('\0');
+  std::string_view text = iText.substr(0, nul);
+  DictionaryReader reader(text.data(), isFileName, reading);
+  TrackedChars first(text.data(), reader.ReadPosition());
+  TrackedChars last(text.data() + text.size(), reader.ReadPosition());
+  json::sax_parse(first, last, &reader);
+  std::string nulFault;
+  if (nul != std::string_view::npos &&
+      (!reader.SyntaxError() || reader.SyntaxErrorPosition() >= nul))
+    nulFault = "malformed JSON: parse error at " + LineAndColumn(iText, nul) +
+               ": a NUL byte, which JSON does not allow";
+  reader.Finish(nulFault);
+  if (reading._Faults.empty()) WarnOfNames(isFileName, reading);
+  return reading;
 }

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // One variable of a JSON dictionary.
@@ -22,6 +21,7 @@ struct ZYNJsonVariable {
   int _iSubLevel = -1;
   std::vector<std::string> _Globals;
   bool _bRecordInODT = false;
+  int _iLine = 0;  // the line of the file where the entry starts, from 1
 };
 
 // What a JSON dictionary holds; a null entry of "variables" is nullopt.
@@ -31,16 +31,32 @@ struct ZYNJsonDictionaryData {
   std::vector<std::optional<ZYNJsonVariable>> _Variables;
 };
 
-// Either the dictionary, or the one line (without line break) that says
-// what is wrong.
-using ZYNJsonDictionaryParse = std::variant<ZYNJsonDictionaryData, std::string>;
+// At most this many faults (and as many warnings) are listed; a last line
+// "... and N more" counts the others.
+inline constexpr std::size_t kZYNJsonDictionaryMaxLines = 20;
 
-// Reads iText, the content of the file isFileName (named in error lines).
-// Refuses malformed JSON, a key given twice in one object, unknown keys,
-// wrong types, integers out of the 32-bit range and a variable without
-// "name". Never throws.
-ZYNJsonDictionaryParse ZYNParseJsonDictionary(std::string_view iText,
-                                              std::string_view isFileName);
+// What reading a JSON dictionary found. Each fault and warning is one line
+// without line break starting "json dictionary FILE: ", in file order, but
+// for the closing "... and N more".
+struct ZYNJsonDictionaryReading {
+  ZYNJsonDictionaryData _Data;         // whole only when _Faults is empty
+  std::vector<std::string> _Faults;    // empty when the file is accepted
+  std::vector<std::string> _Warnings;  // names that repeat or are empty
+};
+
+// Reads iText, the content of the file isFileName (named in every line), in
+// one pass. Refuses malformed JSON (which ends the reading), a NUL byte, a
+// key given twice in one object, unknown keys, wrong types, integers out of
+// the 32-bit range, a variable without "name", a name holding a control
+// character or '=', and a name marked "recordInODT" that the record cannot
+// store; every such fault is listed. Warns of a variable name that is empty
+// or repeats an earlier one. Never throws but for lack of memory.
+ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
+                                               std::string_view isFileName);
+
+// Reads the file at isPath whole, then as ZYNReadJsonDictionary does; a
+// file that cannot be read is a fault. Never throws but for lack of memory.
+ZYNJsonDictionaryReading ZYNReadJsonDictionaryFile(const std::string& isPath);
 
 // What checking a dictionary file found.
 struct ZYNJsonDictionaryCheck {

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "ZYNProcess.h"
+#include "ZYNRecordNameRule.h"
 
 namespace {
 
@@ -151,10 +152,7 @@ int ZYNRecordFailedStoreCount() {
 }
 
 bool ZYNRecordIsValidName(std::string_view iName) {
-  if (iName.empty()) return false;
-  for (unsigned char c : iName)
-    if (c <= 0x20 || c >= 0x7F) return false;
-  return true;
+  return ZYNRecordNameIsStorable(iName);
 }
 
 bool ZYNRecordParse(std::string_view iText, ZYNRecordLevels& oLevels,

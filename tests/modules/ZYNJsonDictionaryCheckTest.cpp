@@ -19,8 +19,23 @@ TEST(ZYNJsonDictionaryCheck, AcceptsAGoodFileAndReportsTheFaultsOfABadOne) {
   ZYNJsonDictionaryCheck refused = ZYNCheckJsonDictionaryFile(bad);
   EXPECT_FALSE(refused._bAccepted);
   EXPECT_EQ(refused._Faults,
-            std::vector<std::string>{"json dictionary " + bad +
-                                     ": variables[0]: missing key \"name\""});
+            std::vector<std::string>{
+                "json dictionary " + bad +
+                ": variables[0] at line 1: missing key \"name\""});
+}
+
+TEST(ZYNJsonDictionaryCheck, AcceptsAFileThatWarns) {
+  zyntest::TempDir temp;
+  std::string file = temp.Write(
+      "Twice.json", R"({"variables": [{"name": "A"}, {"name": "A"}]})");
+  ZYNJsonDictionaryCheck check = ZYNCheckJsonDictionaryFile(file);
+  EXPECT_TRUE(check._bAccepted);
+  EXPECT_TRUE(check._Faults.empty());
+  EXPECT_EQ(check._Warnings,
+            std::vector<std::string>{
+                "json dictionary " + file +
+                ": warning: variables[1] (\"A\") at line 1 has the name of "
+                "variables[0] (\"A\") at line 1"});
 }
 
 TEST(ZYNJsonDictionaryCheck, AFileThatCannotBeReadIsAFault) {
@@ -32,6 +47,13 @@ TEST(ZYNJsonDictionaryCheck, AFileThatCannotBeReadIsAFault) {
             std::vector<std::string>{"json dictionary " + missing +
                                      ": cannot be read: No such file or "
                                      "directory"});
+  // A folder opens but cannot be read.
+  ZYNJsonDictionaryCheck folder =
+      ZYNCheckJsonDictionaryFile(temp.Path().string());
+  EXPECT_FALSE(folder._bAccepted);
+  EXPECT_EQ(folder._Faults,
+            std::vector<std::string>{"json dictionary " + temp.Path().string() +
+                                     ": cannot be read: Is a directory"});
 }
 
 }  // namespace

@@ -111,7 +111,57 @@ TEST_F(ZYNJsonDictionaryComponentTest, ARefusedFileCreatesNothing) {
   EXPECT_EQ(Create("Bad"), nullptr);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "json dictionary " + (m_Dir / "first" / "Bad.json").string() +
-                ": variables[0]: missing key \"name\"\n");
+                ": variables[0] at line 1: missing key \"name\"\n");
+}
+
+TEST_F(ZYNJsonDictionaryComponentTest,
+       RepeatedAndEmptyNamesAreLoadedWithAWarning) {
+  Write("first", "D.json",
+        "{\"variables\": [\n"
+        "  {\"name\": \"A\"},\n"
+        "  {\"name\": \"\"},\n"
+        "  null,\n"
+        "  {\"name\": \"A\", \"level\": 1}]}");
+  const std::string file = (m_Dir / "first" / "D.json").string();
+  // Under the test harness the library stops on them: no warning then.
+  for (bool bHarness : {false, true}) {
+    SCOPED_TRACE(bHarness ? "harness" : "no harness");
+    zyntest::ScopedEnv harness(
+        "TSW_ODT_IN",
+        bHarness ? std::optional<std::string>("1") : std::nullopt);
+    ::testing::internal::CaptureStderr();
+    ZYNIEscVariablesDictionary* pDico = Create("D");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(pDico, nullptr);
+    ZYNRawCollPV infos(0);
+    pDico->GetVariablesInfo(infos);
+    EXPECT_EQ(infos.Size(), 4);
+    for (int i = 1; i <= infos.Size(); ++i)
+      delete static_cast<struct_EscVariableInfo*>(infos[i]);
+    pDico->Release();
+    EXPECT_EQ(err, bHarness ? ""
+                            : "json dictionary " + file +
+                                  ": warning: variables[1] (\"\") at line 3 "
+                                  "has an empty name\n"
+                                  "json dictionary " +
+                                  file +
+                                  ": warning: variables[3] (\"A\") at line 5 "
+                                  "has the name of variables[0] (\"A\") at "
+                                  "line 2\n");
+  }
+}
+
+TEST_F(ZYNJsonDictionaryComponentTest, EveryFaultOfARefusedFileIsALine) {
+  Write("first", "Bad.json",
+        R"({"variables": [{"level": 1}, {"name": "A", "x": 1}]})");
+  const std::string file = (m_Dir / "first" / "Bad.json").string();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Create("Bad"), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "json dictionary " + file +
+                ": variables[0] at line 1: missing key \"name\"\n"
+                "json dictionary " +
+                file + ": variables[1] (\"A\") at line 1: unknown key \"x\"\n");
 }
 
 TEST_F(ZYNJsonDictionaryComponentTest, AnUnsafeNameIsNeverAPath) {
