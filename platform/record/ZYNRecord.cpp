@@ -213,6 +213,14 @@ bool ZYNRecordParse(std::string_view iText, ZYNRecordLevels& oLevels,
   return true;
 }
 
+bool ZYNRecordRead(const std::string& iPath, ZYNRecordLevels& oLevels,
+                   int& oErrorLine, std::string& oError) {
+  std::string text;
+  oErrorLine = 0;
+  return ReadWholeFile(iPath, text, oError) &&
+         ZYNRecordParse(text, oLevels, oErrorLine, oError);
+}
+
 std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels) {
   std::string text(kHeader);
   text += '\n';
@@ -379,10 +387,9 @@ ZYNRecord* ZYNRecord::GetMain() {
       }
       return s_pService;
     }
-    std::string text, error;
+    std::string error;
     int iLine = 0;
-    if (!ReadWholeFile(store.path, text, error) ||
-        !ZYNRecordParse(text, store.levels, iLine, error)) {
+    if (!ZYNRecordRead(store.path, store.levels, iLine, error)) {
       std::string message =
           "ZYNRecord: cannot replay from " + store.path +
           (iLine > 0 ? ", line " + std::to_string(iLine) : std::string()) +

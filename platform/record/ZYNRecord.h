@@ -76,6 +76,13 @@ ZYN_PLATFORM_API bool ZYNRecordParse(std::string_view iText,
                                      ZYNRecordLevels& oLevels, int& oErrorLine,
                                      std::string& oError);
 
+// Reads and parses the record file iPath as a replay does (never through a
+// link, a regular file only). Returns true and fills oLevels, or false with
+// oErrorLine (0 when the fault is not on one line) and oError set.
+ZYN_PLATFORM_API bool ZYNRecordRead(const std::string& iPath,
+                                    ZYNRecordLevels& oLevels, int& oErrorLine,
+                                    std::string& oError);
+
 // The text of a record file holding iLevels (names assumed valid).
 ZYN_PLATFORM_API std::string ZYNRecordFormat(const ZYNRecordLevels& iLevels);
 

@@ -126,6 +126,10 @@ const char* ZYNEscHelpText() {
   return R"(usage: zynesc COMMAND ARGS...
        zynesc [-]          read commands from standard input, one a line
        zynesc --help
+       zynesc [--json] record-diff A B
+                           what changed between two recordings (record files
+                           or folders holding capture.ver): one line per name
+                           that differs; status 0 same, 1 differ, 2 unreadable
 
 Asks the activation-variables system about dictionaries and prints, after
 each command and after whatever the library printed for it, one line

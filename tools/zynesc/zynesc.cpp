@@ -9,6 +9,7 @@
 
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscRecordDiff.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNIEscVariablesDictionary.h"
 
@@ -135,6 +136,9 @@ int UsageError(const std::string& iText) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // record-diff compares two recordings and ends with statuses of its own.
+  if (auto diff = ZYNEscFindRecordDiff({argv + 1, argv + argc}))
+    return ZYNEscRunRecordDiff(*diff);
   std::vector<ZYNEscCommand> commands;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
                     std::strcmp(argv[1], "-h") == 0)) {

@@ -1,0 +1,127 @@
+#include "ZYNEscRecordDiff.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr int kSame = 0;
+constexpr int kDiffer = 1;
+constexpr int kTrouble = 2;
+
+// The record file a word names: the word itself, or capture.ver inside it
+// when it is a folder.
+std::string RecordFileOf(const std::string& iWord) {
+  struct stat info {};
+  if (stat(iWord.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return iWord + (iWord.back() == '/' ? "" : "/") + "capture.ver";
+  return iWord;
+}
+
+// Reads one side; on failure says why on standard error, as a replay
+// would: the file, the line when the fault is on one, and the fault.
+bool ReadSide(const std::string& iWord, ZYNRecordLevels& oLevels) {
+  const std::string path = RecordFileOf(iWord);
+  int iLine = 0;
+  std::string error;
+  if (ZYNRecordRead(path, oLevels, iLine, error)) return true;
+  std::fprintf(stderr, "zynesc: record-diff: cannot read %s%s: %s\n",
+               path.c_str(),
+               iLine > 0 ? (", line " + std::to_string(iLine)).c_str() : "",
+               error.c_str());
+  return false;
+}
+
+std::string TextLine(const std::string& iName, const int* ipA, const int* ipB) {
+  if (ipA && ipB)
+    return iName + ": " + std::to_string(*ipA) + " in A, " +
+           std::to_string(*ipB) + " in B";
+  return iName + ": " + std::to_string(ipA ? *ipA : *ipB) +
+         (ipA ? " only in A" : " only in B");
+}
+
+std::string JsonLine(const std::string& iName, const int* ipA, const int* ipB) {
+  nlohmann::ordered_json line = {
+      {"name", iName}, {"a", nullptr}, {"b", nullptr}};
+  if (ipA) line["a"] = *ipA;
+  if (ipB) line["b"] = *ipB;
+  return line.dump();
+}
+
+}  // namespace
+
+std::optional<ZYNEscRecordDiffRequest> ZYNEscFindRecordDiff(
+    const std::vector<std::string>& iArgs) {
+  ZYNEscRecordDiffRequest request;
+  auto word = iArgs.begin();
+  if (word != iArgs.end() && *word == "--json") {
+    request._bJson = true;
+    ++word;
+  }
+  if (word == iArgs.end() || *word != "record-diff") return std::nullopt;
+  request._Args.assign(word + 1, iArgs.end());
+  return request;
+}
+
+std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
+                                               const ZYNRecordLevels& iB,
+                                               bool ibJson) {
+  std::vector<std::string> lines;
+  auto a = iA.begin();
+  auto b = iB.begin();
+  // Both maps are sorted by name: one merge walk.
+  while (a != iA.end() || b != iB.end()) {
+    const int* pA = nullptr;
+    const int* pB = nullptr;
+    const std::string* pName = nullptr;
+    if (b == iB.end() || (a != iA.end() && a->first < b->first)) {
+      pName = &a->first;
+      pA = &(a++)->second;
+    } else if (a == iA.end() || b->first < a->first) {
+      pName = &b->first;
+      pB = &(b++)->second;
+    } else {
+      pName = &a->first;
+      pA = &(a++)->second;
+      pB = &(b++)->second;
+      if (*pA == *pB) continue;
+    }
+    lines.push_back(ibJson ? JsonLine(*pName, pA, pB)
+                           : TextLine(*pName, pA, pB));
+  }
+  return lines;
+}
+
+int ZYNEscRunRecordDiff(const ZYNEscRecordDiffRequest& iRequest) {
+  if (iRequest._Args.size() != 2) {
+    std::fprintf(stderr,
+                 "zynesc: record-diff takes 2 words, got %zu (usage: "
+                 "zynesc [--json] record-diff A B, A and B record files or "
+                 "folders holding capture.ver)\n",
+                 iRequest._Args.size());
+    return kTrouble;
+  }
+  ZYNRecordLevels a, b;
+  // Both sides are read, so that a fault in each is told at once.
+  const bool bReadA = ReadSide(iRequest._Args[0], a);
+  const bool bReadB = ReadSide(iRequest._Args[1], b);
+  if (!bReadA || !bReadB) return kTrouble;
+  const std::vector<std::string> lines =
+      ZYNEscRecordDiffLines(a, b, iRequest._bJson);
+  for (const std::string& line : lines) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr,
+                 "zynesc: record-diff: standard output cannot be written: "
+                 "%s\n",
+                 std::strerror(errno));
+    return kTrouble;
+  }
+  return lines.empty() ? kSame : kDiffer;
+}
