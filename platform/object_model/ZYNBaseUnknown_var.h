@@ -15,8 +15,6 @@ class ZYN_PLATFORM_API ZYNNullHandleError : public std::logic_error {
   ZYNNullHandleError();
 };
 
-class ZYNListValZYNIEscObserver_var;
-
 // Copying a handle costs one AddRef, destroying it one Release.
 class ZYN_PLATFORM_API ZYNBaseUnknown_var {
  public:
@@ -69,7 +67,6 @@ class ZYN_PLATFORM_API ZYNBaseUnknown_var {
   ZYNBaseUnknown* m_pItf;
 
  private:
-  friend class ZYNListValZYNIEscObserver_var;
   // True when both designate the same component (ZYNComCmp).
   static bool equal_to(IUnknown* ipA, IUnknown* ipB);
 };

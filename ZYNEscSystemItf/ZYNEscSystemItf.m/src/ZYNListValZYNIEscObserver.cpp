@@ -12,13 +12,18 @@
 #include "ZYNHashTable.h"
 #include "ZYNListValZYNIEscObserver_var.h"
 #include "ZYNProcess.h"
+#include "internal/ZYNObserverIntroSort.h"
+#include "internal/ZYNObserverSlots.h"
 
 const int ZYNListValZYNIEscObserver_var::_SBSize;
 
 namespace {
 
-typedef ZYNIEscObserver_var Slot;
-typedef int (*SlotCompare)(Slot*, Slot*);
+using zyn::observers::CopyBits;
+using zyn::observers::MoveBits;
+using zyn::observers::Slot;
+using zyn::observers::SwapBits;
+using zyn::observers::ZeroBits;
 
 const char kSourcePath[] =
     "ZYNEscSystemItf/ZYNEscSystemItf.m/src/ZYNListValZYNIEscObserver";
@@ -34,29 +39,6 @@ const char kCountCheck[] = "iCount >= 0";
 
 [[noreturn]] void Stop(const char* iText) {
   ZYNFatalErrorSimple(iText, kSourcePath, kCheckLine);
-}
-
-// Raw bit moves: no reference is taken or given back.
-inline void MoveBits(Slot* opTo, const Slot* ipFrom, int iCount) {
-  if (iCount > 0)
-    std::memmove(static_cast<void*>(opTo), static_cast<const void*>(ipFrom),
-                 static_cast<std::size_t>(iCount) * sizeof(Slot));
-}
-inline void CopyBits(Slot* opTo, const Slot* ipFrom, int iCount) {
-  if (iCount > 0)
-    std::memcpy(static_cast<void*>(opTo), static_cast<const void*>(ipFrom),
-                static_cast<std::size_t>(iCount) * sizeof(Slot));
-}
-inline void ZeroBits(Slot* opSlots, int iCount) {
-  if (iCount > 0)
-    std::memset(static_cast<void*>(opSlots), 0,
-                static_cast<std::size_t>(iCount) * sizeof(Slot));
-}
-inline void SwapBits(Slot* ioA, Slot* ioB) {
-  unsigned char tmp[sizeof(Slot)];
-  std::memcpy(tmp, static_cast<void*>(ioA), sizeof(Slot));
-  std::memcpy(static_cast<void*>(ioA), static_cast<void*>(ioB), sizeof(Slot));
-  std::memcpy(static_cast<void*>(ioB), tmp, sizeof(Slot));
 }
 
 // Takes one reference: ioNullSlot must hold the null handle, which has
@@ -105,200 +87,12 @@ inline int Doubled(int iCapacity) {
   return 2 * iCapacity;
 }
 
+// The hash table's functions for implementation pointers: the low 32 bits
+// of the pointer, and 0 for the same pointer.
 unsigned HashKey(const void* ipKey) {
   return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(ipKey));
 }
 int CompareKeys(const void* ipA, const void* ipB) { return ipA == ipB ? 0 : 1; }
-
-// Open-addressing set of implementation pointers, for the intersection.
-class PointerSet {
- public:
-  PointerSet(IUnknown* const* ipKeys, int iCount) {
-    std::size_t iCapacity = 16;
-    while (iCapacity < 2 * static_cast<std::size_t>(iCount)) iCapacity *= 2;
-    m_pSlots = static_cast<IUnknown**>(std::calloc(iCapacity, sizeof(void*)));
-    if (!m_pSlots) Stop(kAllocCheck);
-    m_iMask = iCapacity - 1;
-    for (int i = 0; i < iCount; ++i) Insert(ipKeys[i]);
-  }
-  ~PointerSet() { std::free(m_pSlots); }
-  PointerSet(const PointerSet&) = delete;
-  PointerSet& operator=(const PointerSet&) = delete;
-
-  bool Contains(IUnknown* ipKey) const {
-    if (!ipKey) return m_bHasNull;
-    for (std::size_t i = Hash(ipKey);; i = (i + 1) & m_iMask) {
-      if (m_pSlots[i] == ipKey) return true;
-      if (!m_pSlots[i]) return false;
-    }
-  }
-
- private:
-  void Insert(IUnknown* ipKey) {
-    if (!ipKey) {
-      m_bHasNull = true;
-      return;
-    }
-    std::size_t i = Hash(ipKey);
-    while (m_pSlots[i] && m_pSlots[i] != ipKey) i = (i + 1) & m_iMask;
-    m_pSlots[i] = ipKey;
-  }
-  std::size_t Hash(IUnknown* ipKey) const {
-    std::uint64_t x = reinterpret_cast<std::uintptr_t>(ipKey);
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    return static_cast<std::size_t>(x) & m_iMask;
-  }
-
-  IUnknown** m_pSlots = nullptr;
-  std::size_t m_iMask = 0;
-  bool m_bHasNull = false;
-};
-
-// ---- Introspective sort over slots, moving bits only ----
-
-inline bool Less(SlotCompare iCompare, Slot* ipA, Slot* ipB) {
-  return iCompare(ipA, ipB) < 0;
-}
-
-// One element lifted out of the array; whatever happens (a comparison may
-// raise an error), its bits go back into the slot the hole has reached, so
-// the array always holds each element exactly once. The held bits are a
-// handle that owns nothing, like the slots of the sort check's copy.
-class Hole {
- public:
-  explicit Hole(Slot* ipAt) : m_pAt(ipAt) {
-    std::memcpy(m_Bits, static_cast<void*>(ipAt), sizeof(Slot));
-  }
-  ~Hole() { std::memcpy(static_cast<void*>(m_pAt), m_Bits, sizeof(Slot)); }
-  Hole(const Hole&) = delete;
-  Hole& operator=(const Hole&) = delete;
-  Slot* Held() { return reinterpret_cast<Slot*>(m_Bits); }
-  // Moves the element at ipFrom into the hole; the hole moves to ipFrom.
-  void Fill(Slot* ipFrom) {
-    CopyBits(m_pAt, ipFrom, 1);
-    m_pAt = ipFrom;
-  }
-
- private:
-  alignas(Slot) unsigned char m_Bits[sizeof(Slot)];
-  Slot* m_pAt;
-};
-
-void InsertionSort(Slot* ipFirst, Slot* ipLast, SlotCompare iCompare) {
-  for (Slot* p = ipFirst + 1; p < ipLast; ++p) {
-    if (!Less(iCompare, p, p - 1)) continue;
-    Hole hole(p);
-    Slot* q = p;
-    do {
-      hole.Fill(q - 1);
-      --q;
-    } while (q > ipFirst && Less(iCompare, hole.Held(), q - 1));
-  }
-}
-
-void SiftDown(Slot* ipHeap, std::ptrdiff_t iAt, std::ptrdiff_t iLen,
-              SlotCompare iCompare) {
-  Hole hole(ipHeap + iAt);
-  for (;;) {
-    std::ptrdiff_t child = 2 * iAt + 1;
-    if (child >= iLen) break;
-    if (child + 1 < iLen && Less(iCompare, ipHeap + child, ipHeap + child + 1))
-      ++child;
-    if (!Less(iCompare, hole.Held(), ipHeap + child)) break;
-    hole.Fill(ipHeap + child);
-    iAt = child;
-  }
-}
-
-void HeapSort(Slot* ipFirst, Slot* ipLast, SlotCompare iCompare) {
-  std::ptrdiff_t len = ipLast - ipFirst;
-  for (std::ptrdiff_t i = len / 2 - 1; i >= 0; --i)
-    SiftDown(ipFirst, i, len, iCompare);
-  for (std::ptrdiff_t end = len - 1; end > 0; --end) {
-    SwapBits(ipFirst, ipFirst + end);
-    SiftDown(ipFirst, 0, end, iCompare);
-  }
-}
-
-// Puts the median of *ipA, *ipB, *ipC into *ioResult.
-void MedianToFirst(Slot* ioResult, Slot* ipA, Slot* ipB, Slot* ipC,
-                   SlotCompare iCompare) {
-  if (Less(iCompare, ipA, ipB)) {
-    if (Less(iCompare, ipB, ipC))
-      SwapBits(ioResult, ipB);
-    else if (Less(iCompare, ipA, ipC))
-      SwapBits(ioResult, ipC);
-    else
-      SwapBits(ioResult, ipA);
-  } else if (Less(iCompare, ipA, ipC)) {
-    SwapBits(ioResult, ipA);
-  } else if (Less(iCompare, ipB, ipC)) {
-    SwapBits(ioResult, ipC);
-  } else {
-    SwapBits(ioResult, ipB);
-  }
-}
-
-// Hoare partition of [ipFirst, ipLast) around *ipPivot (just before
-// ipFirst). Bounded on both sides, so that a comparison that is not a
-// strict ordering cannot run it out of the range.
-Slot* Partition(Slot* ipFirst, Slot* ipLast, Slot* ipPivot,
-                SlotCompare iCompare) {
-  for (;;) {
-    while (ipFirst < ipLast && Less(iCompare, ipFirst, ipPivot)) ++ipFirst;
-    --ipLast;
-    while (ipLast > ipPivot && Less(iCompare, ipPivot, ipLast)) --ipLast;
-    if (!(ipFirst < ipLast)) return ipFirst;
-    SwapBits(ipFirst, ipLast);
-    ++ipFirst;
-  }
-}
-
-const std::ptrdiff_t kInsertionThreshold = 16;
-
-void IntroLoop(Slot* ipFirst, Slot* ipLast, int iDepth, SlotCompare iCompare) {
-  while (ipLast - ipFirst > kInsertionThreshold) {
-    if (iDepth == 0) {
-      HeapSort(ipFirst, ipLast, iCompare);
-      return;
-    }
-    --iDepth;
-    Slot* pMid = ipFirst + (ipLast - ipFirst) / 2;
-    MedianToFirst(ipFirst, ipFirst + 1, pMid, ipLast - 1, iCompare);
-    Slot* pCut = Partition(ipFirst + 1, ipLast, ipFirst, iCompare);
-    IntroLoop(pCut, ipLast, iDepth, iCompare);
-    ipLast = pCut;
-  }
-}
-
-void IntroSort(Slot* ipSlots, int iCount, SlotCompare iCompare) {
-  if (iCount < 2) return;
-  int iDepth = 0;
-  for (int n = iCount; n > 1; n >>= 1) iDepth += 2;
-  IntroLoop(ipSlots, ipSlots + iCount, iDepth, iCompare);
-  InsertionSort(ipSlots, ipSlots + iCount, iCompare);
-}
-
-// qsort takes no context: the caller's comparison rides in a thread-local.
-thread_local SlotCompare tl_QsortCompare = nullptr;
-
-int QsortCompare(const void* ipA, const void* ipB) {
-  return tl_QsortCompare(static_cast<Slot*>(const_cast<void*>(ipA)),
-                         static_cast<Slot*>(const_cast<void*>(ipB)));
-}
-
-void SortWithQsort(Slot* ioSlots, int iCount, SlotCompare iCompare) {
-  SlotCompare pSaved = tl_QsortCompare;
-  tl_QsortCompare = iCompare;
-  struct Restore {
-    SlotCompare _pSaved;
-    ~Restore() { tl_QsortCompare = _pSaved; }
-  } restore{pSaved};
-  std::qsort(static_cast<void*>(ioSlots), static_cast<std::size_t>(iCount),
-             sizeof(Slot), QsortCompare);
-}
 
 }  // namespace
 
@@ -399,9 +193,7 @@ int ZYNListValZYNIEscObserver_var::operator!=(
   if (this == &iOther) return 0;
   if (_Size != iOther._Size) return 1;
   for (int i = 0; i < _Size; ++i)
-    if (!ZYNBaseUnknown_var::equal_to(_Storage[i].GetPointer(),
-                                      iOther._Storage[i].GetPointer()))
-      return 1;
+    if (!(_Storage[i] == iOther._Storage[i])) return 1;
   return 0;
 }
 
@@ -683,11 +475,22 @@ void ZYNListValZYNIEscObserver_var::Intersection(
   iFirst.GetImplementationList(iFirstSize, pFirstImpl);
   iSecond.GetImplementationList(iSecond._Size, pSecondImpl);
   {
-    PointerSet inSecond(pSecondImpl, iSecond._Size);
+    // The table holds no null pointer: a null one is noted apart.
+    ZYNHashTable inSecond(HashKey, CompareKeys, iSecond._Size);
+    bool bSecondHasNull = false;
+    for (int i = 0; i < iSecond._Size; ++i) {
+      if (pSecondImpl[i])
+        inSecond.Insert(pSecondImpl[i]);
+      else
+        bSecondHasNull = true;
+    }
     // ioResult may be iFirst itself: appending leaves positions 1 to
     // iFirstSize where they are.
-    for (int i = iFirstSize - 1; i >= 0; --i)
-      if (inSecond.Contains(pFirstImpl[i])) ioResult.Append(iFirst._Storage[i]);
+    for (int i = iFirstSize - 1; i >= 0; --i) {
+      IUnknown* pImpl = pFirstImpl[i];
+      if (pImpl ? inSecond.Locate(pImpl) != nullptr : bSecondHasNull)
+        ioResult.Append(iFirst._Storage[i]);
+    }
   }
   delete[] pFirstImpl;
   delete[] pSecondImpl;
@@ -698,7 +501,7 @@ void ZYNListValZYNIEscObserver_var::Intersection(
 void ZYNListValZYNIEscObserver_var::QuickSort(
     int (*iCompare)(ZYNIEscObserver_var*, ZYNIEscObserver_var*)) {
   if (!nvt::internal::ZYNCollecSortCheck(nullptr)) {
-    IntroSort(_Storage, _Size, iCompare);
+    zyn::observers::IntroSortSlots(_Storage, _Size, iCompare);
     return;
   }
   if (_Size <= 1) return;
@@ -710,8 +513,8 @@ void ZYNListValZYNIEscObserver_var::QuickSort(
   if (pCopy) {
     // The copy's handles own no references: only bits move.
     CopyBits(pCopy, _Storage, _Size);
-    SortWithQsort(_Storage, _Size, iCompare);
-    IntroSort(pCopy, _Size, iCompare);
+    zyn::observers::QsortSlots(_Storage, _Size, iCompare);
+    zyn::observers::IntroSortSlots(pCopy, _Size, iCompare);
     bAgreed = std::memcmp(static_cast<const void*>(pCopy),
                           static_cast<const void*>(_Storage),
                           static_cast<std::size_t>(_Size) * sizeof(Slot)) == 0;
