@@ -17,12 +17,39 @@ class ZYNIOmbVirtualObject;
 // select the descriptor's criteria 1 to 5, the other bits are ignored.
 typedef unsigned long long ZYNEscVODCriteria;
 
+// The criteria, to be combined with |. Each asks the wrapped descriptor one
+// comparison; the names say what the platform's model descriptor compares.
+// Criterion 1: the same path.
+inline constexpr ZYNEscVODCriteria ZYNEscVODCriterionPath = 0x01;
+// Criterion 2: the same reference.
+inline constexpr ZYNEscVODCriteria ZYNEscVODCriterionReference = 0x02;
+// Criterion 3: the same representation component.
+inline constexpr ZYNEscVODCriteria ZYNEscVODCriterionRepComponent = 0x04;
+// Criterion 4: the same root reference.
+inline constexpr ZYNEscVODCriteria ZYNEscVODCriterionRootReference = 0x08;
+// Criterion 5: the same auxiliary object.
+inline constexpr ZYNEscVODCriteria ZYNEscVODCriterionAuxiliaryObject = 0x10;
+// No criterion: any non-null descriptor is equal.
+inline constexpr ZYNEscVODCriteria ZYNEscVODNoCriteria = 0x00;
+// The five criteria.
+inline constexpr ZYNEscVODCriteria ZYNEscVODAllCriteria = 0x1F;
+
+// The flags of IsSubVOD: whether a sub-descriptor condition (A, with the
+// model's descriptor the same representation component; B, the same
+// reference) is required.
+inline constexpr unsigned char ZYNEscVODCheckCondition = 1;
+inline constexpr unsigned char ZYNEscVODSkipCondition = 0;
+
 // A wrapper is empty when the builder of its constructor made no
 // descriptor. On an empty wrapper every operation that needs the descriptor
 // answers with a failure instead of stopping the process: GetVOD,
 // GetOcc, GetRepOcc and CompleteTopOfVOD give E_UNEXPECTED, IsEqual and
 // GetLocationInList with a criterion selected give 0, IsSubVOD gives
 // S_FALSE, GetTruncatedVOD gives E_INVALIDARG.
+//
+// Out-parameters: GetVOD, GetOcc and GetRepOcc write raw pointers and never
+// release what the parameter held (GetVOD refuses a non-null one);
+// GetTruncatedVOD replaces a smart reference, which releases what it held.
 //
 // Cost: one pointer; copying and assignment share the descriptor (one
 // reference), they never copy it. Below, n is the length of the wrapped
@@ -56,8 +83,12 @@ class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
   // the one held before. O(1).
   ZYNEscVODWrapper& operator=(const ZYNEscVODWrapper& iOther);
 
+  // True when the wrapper holds no descriptor (see above). O(1).
+  bool IsEmpty() const;
+
   // A new independent copy of the descriptor for the caller (path,
   // representation component, reference, auxiliary vector and object).
+  // opVOD must be null on entry, so nothing is released:
   // E_INVALIDARG when opVOD is not null on entry (left unchanged);
   // E_UNEXPECTED with opVOD null when the wrapper is empty or the copy
   // fails; S_OK otherwise. Cost: a new descriptor, O(n + auxiliary items).
@@ -92,18 +123,18 @@ class ExportedByZYNEscSystemItf ZYNEscVODWrapper {
 
   // The occurrence, in the tree that contains ipOcc (searched from its
   // root), that the descriptor designates; opOcc is written only on S_OK,
-  // with one reference. E_INVALIDARG for a null ipOcc; the code of a failed
-  // path read; E_FAIL when no occurrence matches. Cost: climbs to the root,
-  // then lists the children of each occurrence on the way down: O(d + sum
-  // of the fan-outs along the path).
+  // with one reference, and what it held is not released. E_INVALIDARG for a
+  // null ipOcc; the code of a failed path read; E_FAIL when no occurrence
+  // matches. Cost: climbs to the root, then lists the children of each
+  // occurrence on the way down: O(d + sum of the fan-outs along the path).
   HRESULT GetOcc(ZYNIPLMNavOccurrence* ipOcc,
                  ZYNIPLMNavOccurrence*& opOcc) const;
   // The representation occurrence under GetOcc's occurrence whose
   // representation is the descriptor's representation component; written
-  // only on S_OK, with one reference. E_FAIL without representation
-  // component (checked first) or without a match; GetOcc's failure code;
-  // E_UNEXPECTED when GetOcc succeeds without an occurrence. Cost: GetOcc
-  // plus one listing of representation occurrences.
+  // only on S_OK, with one reference, and what it held is not released. E_FAIL
+  // without representation component (checked first) or without a match;
+  // GetOcc's failure code; E_UNEXPECTED when GetOcc succeeds without an
+  // occurrence. Cost: GetOcc plus one listing of representation occurrences.
   HRESULT GetRepOcc(ZYNIPLMNavOccurrence* ipOcc,
                     ZYNIPLMNavRepOccurrence*& opRepOcc) const;
 

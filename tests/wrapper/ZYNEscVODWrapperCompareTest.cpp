@@ -17,6 +17,8 @@ TEST_F(VODWrapperCompareTest, CriteriaAreAskedInBitOrderUntilOneFails) {
   auto srMine = Own(new FakeDescriptor);
   auto srOther = ZYNPLMMakeModelDescriptor();
   ZYNEscVODWrapper wrapper(*srMine);
+  const ZYNEscVODCriteria kPathAndReference =
+      ZYNEscVODCriterionPath | ZYNEscVODCriterionReference;
   struct Case {
     ZYNEscVODCriteria mask;
     int failing;  // forced to answer 0, or 0 for none
@@ -24,10 +26,17 @@ TEST_F(VODWrapperCompareTest, CriteriaAreAskedInBitOrderUntilOneFails) {
     int asked[6];  // calls of criteria 1-5 (index 0 unused)
   };
   const Case cases[] = {
-      {0x00, 1, 1, {0, 0, 0, 0, 0, 0}}, {0x20, 1, 1, {0, 0, 0, 0, 0, 0}},
-      {0x03, 1, 0, {0, 1, 0, 0, 0, 0}}, {0x03, 2, 0, {0, 1, 1, 0, 0, 0}},
-      {0x1F, 0, 1, {0, 1, 1, 1, 1, 1}}, {0x14, 5, 0, {0, 0, 0, 1, 0, 1}},
-      {0x08, 3, 1, {0, 0, 0, 0, 1, 0}},
+      {ZYNEscVODNoCriteria, 1, 1, {0, 0, 0, 0, 0, 0}},
+      // A bit above the five criteria is ignored.
+      {0x20, 1, 1, {0, 0, 0, 0, 0, 0}},
+      {kPathAndReference, 1, 0, {0, 1, 0, 0, 0, 0}},
+      {kPathAndReference, 2, 0, {0, 1, 1, 0, 0, 0}},
+      {ZYNEscVODAllCriteria, 0, 1, {0, 1, 1, 1, 1, 1}},
+      {ZYNEscVODCriterionRepComponent | ZYNEscVODCriterionAuxiliaryObject,
+       5,
+       0,
+       {0, 0, 0, 1, 0, 1}},
+      {ZYNEscVODCriterionRootReference, 3, 1, {0, 0, 0, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -41,15 +50,48 @@ TEST_F(VODWrapperCompareTest, CriteriaAreAskedInBitOrderUntilOneFails) {
   }
   // A null descriptor, or an empty wrapper, is never equal.
   EXPECT_EQ(
-      wrapper.IsEqual(static_cast<PLMIOmbVirtualObjectDescriptor*>(nullptr), 0),
+      wrapper.IsEqual(static_cast<PLMIOmbVirtualObjectDescriptor*>(nullptr),
+                      ZYNEscVODNoCriteria),
       0);
-  EXPECT_EQ(wrapper.IsEqual(EmptyWrapper(), 0x01), 0);
-  EXPECT_EQ(wrapper.IsEqual(EmptyWrapper(), 0x00), 0);
+  EXPECT_EQ(wrapper.IsEqual(EmptyWrapper(), ZYNEscVODCriterionPath), 0);
+  EXPECT_EQ(wrapper.IsEqual(EmptyWrapper(), ZYNEscVODNoCriteria), 0);
   EXPECT_EQ(srMine->Asked(1), 0);
   // An empty wrapper needs its descriptor only when a criterion is selected.
-  EXPECT_EQ(EmptyWrapper().IsEqual(srOther.Get(), 0x00), 1);
-  EXPECT_EQ(EmptyWrapper().IsEqual(srOther.Get(), 0x02), 0);
-  EXPECT_EQ(wrapper.IsEqual(ZYNEscVODWrapper(*srOther), 0x02), 1);
+  EXPECT_EQ(EmptyWrapper().IsEqual(srOther.Get(), ZYNEscVODNoCriteria), 1);
+  EXPECT_EQ(EmptyWrapper().IsEqual(srOther.Get(), ZYNEscVODCriterionReference),
+            0);
+  EXPECT_EQ(
+      wrapper.IsEqual(ZYNEscVODWrapper(*srOther), ZYNEscVODCriterionReference),
+      1);
+}
+
+// Each named criterion is its bit and asks its comparison alone; the flags
+// of IsSubVOD are 1 and 0.
+TEST_F(VODWrapperCompareTest, NamedCriteriaAreTheirBits) {
+  auto srOther = ZYNPLMMakeModelDescriptor();
+  struct Case {
+    ZYNEscVODCriteria constant;
+    ZYNEscVODCriteria bit;
+    int criterion;
+  };
+  const Case cases[] = {{ZYNEscVODCriterionPath, 0x01, 1},
+                        {ZYNEscVODCriterionReference, 0x02, 2},
+                        {ZYNEscVODCriterionRepComponent, 0x04, 3},
+                        {ZYNEscVODCriterionRootReference, 0x08, 4},
+                        {ZYNEscVODCriterionAuxiliaryObject, 0x10, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "criterion " << c.criterion);
+    EXPECT_EQ(c.constant, c.bit);
+    auto srMine = Own(new FakeDescriptor);
+    ZYNEscVODWrapper wrapper(*srMine);
+    EXPECT_EQ(wrapper.IsEqual(srOther.Get(), c.constant), 1);
+    for (int i = 1; i <= 5; ++i)
+      EXPECT_EQ(srMine->Asked(i), i == c.criterion ? 1 : 0) << i;
+  }
+  EXPECT_EQ(ZYNEscVODNoCriteria, 0x00u);
+  EXPECT_EQ(ZYNEscVODAllCriteria, 0x1Fu);
+  EXPECT_EQ(ZYNEscVODCheckCondition, 1);
+  EXPECT_EQ(ZYNEscVODSkipCondition, 0);
 }
 
 TEST_F(VODWrapperCompareTest, LocationInListFromTheStartPosition) {
@@ -75,16 +117,19 @@ TEST_F(VODWrapperCompareTest, LocationInListFromTheStartPosition) {
     int start;
     int expected;
   };
-  const Case cases[] = {{0x01, 1, 3}, {0x01, -5, 3}, {0x01, 0, 3},
-                        {0x01, 4, 5}, {0x01, 5, 5},  {0x01, 6, 0},
-                        {0x00, 1, 1}, {0x00, 2, 3},  {0x04, 1, 1}};
+  const ZYNEscVODCriteria kPath = ZYNEscVODCriterionPath;
+  const ZYNEscVODCriteria kNone = ZYNEscVODNoCriteria;
+  const Case cases[] = {
+      {kPath, 1, 3}, {kPath, -5, 3}, {kPath, 0, 3},
+      {kPath, 4, 5}, {kPath, 5, 5},  {kPath, 6, 0},
+      {kNone, 1, 1}, {kNone, 2, 3},  {ZYNEscVODCriterionRepComponent, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mask << " from " << c.start);
     EXPECT_EQ(wrapper.GetLocationInList(list, c.mask, c.start), c.expected);
   }
-  EXPECT_EQ(wrapper.GetLocationInList(empty, 0x00, 1), 0);
-  EXPECT_EQ(EmptyWrapper().GetLocationInList(list, 0x01, 1), 0);
-  EXPECT_EQ(EmptyWrapper().GetLocationInList(list, 0x00, 2), 3);
+  EXPECT_EQ(wrapper.GetLocationInList(empty, kNone, 1), 0);
+  EXPECT_EQ(EmptyWrapper().GetLocationInList(list, kPath, 1), 0);
+  EXPECT_EQ(EmptyWrapper().GetLocationInList(list, kNone, 2), 3);
 }
 
 TEST_F(VODWrapperCompareTest, SubDescriptorIsATailOfThePath) {
@@ -111,7 +156,7 @@ TEST_F(VODWrapperCompareTest, SubDescriptorIsATailOfThePath) {
       {"other middle", {tree.I2a, tree.I3}, S_FALSE},
       {"longer", {tree.I1a, tree.I1a, tree.I2b, tree.I3}, S_FALSE},
   };
-  const unsigned char kNo = 0;
+  const unsigned char kNo = ZYNEscVODSkipCondition;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto srVOD = descriptorOf(c.path);
@@ -130,7 +175,8 @@ TEST_F(VODWrapperCompareTest, RequiredConditionsComeBeforeAcceptance) {
   ZYNOmxBaseVector longer;
   longer._Append(ZYNOmxToItem(tree.I1a));
   srOther->SetPath(longer);  // longer than the wrapped empty path
-  const unsigned char kYes = 1, kNo = 0;
+  const unsigned char kYes = ZYNEscVODCheckCondition;
+  const unsigned char kNo = ZYNEscVODSkipCondition;
   struct Case {
     int condA, condB, accepts;
     unsigned char checkA, checkB;

@@ -11,11 +11,37 @@ namespace {
 
 class VODWrapperCoreTest : public LiveObjectTest {};
 
+// Empty by both accounts: IsEmpty(), and GetVOD gives E_UNEXPECTED.
 bool IsEmpty(const ZYNEscVODWrapper& iWrapper) {
   PLMIOmbVirtualObjectDescriptor* pCopy = nullptr;
   HRESULT hr = iWrapper.GetVOD(pCopy);
   if (pCopy) pCopy->Release();
-  return hr == E_UNEXPECTED;
+  return iWrapper.IsEmpty() && hr == E_UNEXPECTED;
+}
+
+TEST_F(VODWrapperCoreTest, EveryBuilderThatMakesADescriptorIsNotEmpty) {
+  WrapperTestTree tree;
+  ZYNListPtrZYNIPLMNavRepOccurrence repOccs(0);
+  tree.At("I1a/I2a")->ListRepOccurrences(repOccs);
+  ASSERT_EQ(repOccs.Size(), 2);
+  ZYNEscVODWrapper fromRepOcc(
+      *ZYNOmxFromItem<ZYNIPLMNavRepOccurrence>(repOccs[1]));
+  _ZYNOmxReleaseListPtr(repOccs);
+  ZYNOmxBaseVector path;
+  path._Append(ZYNOmxToItem(tree.I1a));
+  auto srVO = Own(ZYNPLMCreateVirtualObject(path, tree.rep3a, tree.R3));
+  auto srVOD = ZYNPLMMakeModelDescriptor();
+  ZYNEscVODWrapper fromOcc(*tree.At("I1a"));
+  ZYNEscVODWrapper fromRoot(*tree.m_srRoot);
+  ZYNEscVODWrapper fromVO(srVO.Get());
+  ZYNEscVODWrapper fromVOD(*srVOD);
+  ZYNEscVODWrapper copy(fromOcc);
+  ZYNEscVODWrapper assigned(static_cast<ZYNIOmbVirtualObject*>(nullptr));
+  EXPECT_TRUE(assigned.IsEmpty());
+  assigned = fromVOD;
+  for (const ZYNEscVODWrapper* p :
+       {&fromOcc, &fromRoot, &fromRepOcc, &fromVO, &fromVOD, &copy, &assigned})
+    EXPECT_FALSE(p->IsEmpty()) << p - &fromOcc;
 }
 
 TEST_F(VODWrapperCoreTest, OccurrenceGivesItsInstancePathTopFirst) {
@@ -312,6 +338,8 @@ TEST_F(VODWrapperCoreTest, CopyFailuresGiveUnexpectedAndNothing) {
     PLMIOmbVirtualObjectDescriptor* pCopy = nullptr;
     EXPECT_EQ(wrapper.GetVOD(pCopy), E_UNEXPECTED);
     EXPECT_EQ(pCopy, nullptr);
+    // It holds a descriptor, which only fails to copy.
+    EXPECT_FALSE(wrapper.IsEmpty());
   }
   const PLMOp writes[] = {PLMOp::SetPath,
                           PLMOp::SetRepComponent,

@@ -34,7 +34,9 @@ TEST_F(VODWrapperTruncateTest, TruncateBelowEachAncestorThenComplete) {
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
       ASSERT_EQ(hr, S_OK);
       EXPECT_EQ(PathNames(*srTruncated), expectedTail);
-      EXPECT_EQ(wrapper.IsSubVOD(srTruncated, 1, 1), S_OK);
+      EXPECT_EQ(wrapper.IsSubVOD(srTruncated, ZYNEscVODCheckCondition,
+                                 ZYNEscVODCheckCondition),
+                S_OK);
       // The truncated descriptor resolves in the ancestor's sub-tree.
       ZYNIPLMNavOccurrence* pFound = nullptr;
       ZYNBaseUnknown* pRef = nullptr;

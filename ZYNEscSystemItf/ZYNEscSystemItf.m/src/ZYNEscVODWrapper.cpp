@@ -104,6 +104,8 @@ ZYNEscVODWrapper& ZYNEscVODWrapper::operator=(const ZYNEscVODWrapper& iOther) {
   return *this;
 }
 
+bool ZYNEscVODWrapper::IsEmpty() const { return !m_srVOD; }
+
 HRESULT ZYNEscVODWrapper::GetVOD(PLMIOmbVirtualObjectDescriptor*& opVOD) const {
   if (opVOD) return E_INVALIDARG;
   if (!m_srVOD) return E_UNEXPECTED;
