@@ -72,6 +72,15 @@ def main():
         for d in (16, 64):
             rows.append((f"{op}: per level, depth {d} / depth 4",
                          per(f"BM_{op}/{d}", d) / per(f"BM_{op}/4", 4), 2.0))
+    for n in (1000, 100000):
+        rows.append((f"IsActiveCachedWithOverrideElsewhere/{n} / "
+                     f"IsActiveCachedWithoutOverride/{n}",
+                     t(f"BM_IsActiveCachedWithOverrideElsewhere/{n}")
+                     / t(f"BM_IsActiveCachedWithoutOverride/{n}"), 1.5))
+    rows.append(("IsActiveOverridden/1000 / IsActiveCachedWithoutOverride/1000"
+                 " (reference)",
+                 t("BM_IsActiveOverridden/1000")
+                 / t("BM_IsActiveCachedWithoutOverride/1000"), None))
     rows.append(("IsActiveFirstDecision/100000 / IsActiveFirstDecision/10"
                  " (reference)",
                  t("BM_IsActiveFirstDecision/100000")

@@ -95,10 +95,16 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   // Copies the decisions and the global-variable statuses of the dictionary
   // whose dump is pending into the four outputs (loading it if needed).
   // Leaves them untouched when no dump is pending, and also, with a report,
-  // when that dictionary cannot be loaded.
+  // when that dictionary cannot be loaded. A variable a live
+  // ZYNEscVariableOverride answers for has the overridden status, in place
+  // of its decision or appended when it has none.
   void GetDumpInfo(ZYNListValZYNString& oNames, ZYNRawCollint& oStatus,
                    ZYNListValZYNString& oGlobalNames,
                    ZYNRawCollint& oGlobalStatus);
+  // The variables of the pending dump's dictionary that a live override
+  // answers for, each once (none when no dump is pending or no override is
+  // alive). Loads nothing.
+  void GetDumpOverrides(ZYNListValZYNString& oNames);
 
   ZYNEscVariablesData(const ZYNEscVariablesData&) = delete;
   ZYNEscVariablesData& operator=(const ZYNEscVariablesData&) = delete;
@@ -106,6 +112,8 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
  private:
   friend class ZYNEscVariablesManager;
   friend class ZYNEscVariablesTestAccess;
+  friend class ZYNEscVariableOverride;
+  friend struct ZYNEscOverrideAccess;
 
   // Reads the software level and the harness settings; stops the process
   // when there is no level.
@@ -129,6 +137,9 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   // dictionary skips its index (a loaded dictionary is never unloaded).
   ZYNString _LastDicoName;
   struct_EscVariableDico* _pLastDico;
+  // The latest live test override, heading the chain of the others; null
+  // while none is alive (see ZYNEscOverrideAccess.h).
+  ZYNEscVariableOverride* _pLatestOverride;
 };
 
 // Static facade of the variables system.

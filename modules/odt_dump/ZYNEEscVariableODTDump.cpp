@@ -23,13 +23,14 @@ void ReportWriteFailure(const char* iPath, int iError) {
 }
 
 void WriteReport() {
-  ZYNListValZYNString names, globalNames;
+  ZYNListValZYNString names, globalNames, overridden;
   ZYNRawCollint status(0), globalStatus(0);
-  ZYNEscVariablesManager::GetData().GetDumpInfo(names, status, globalNames,
-                                                globalStatus);
+  ZYNEscVariablesData& data = ZYNEscVariablesManager::GetData();
+  data.GetDumpInfo(names, status, globalNames, globalStatus);
+  data.GetDumpOverrides(overridden);
   std::string text =
       ZYNFormatODTDumpReport(ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END"), names,
-                             status, globalNames, globalStatus);
+                             status, globalNames, globalStatus, overridden);
   const char* pPath = ZYNGetEnv("ZYN_ESC_DUMP_FILE");
   if (!pPath || !*pPath) {
     // The library prints with printf: share its buffer to keep the order.

@@ -57,7 +57,8 @@ namespace {
 
 void AppendLines(std::string& ioText, const char* iKind,
                  const ZYNListValZYNString& iNames,
-                 const ZYNRawCollint& iStatus) {
+                 const ZYNRawCollint& iStatus,
+                 const ZYNListValZYNString* ipOverridden = nullptr) {
   for (int i = 1; i <= iNames.Size(); ++i) {
     ioText += iKind;
     ioText += ' ';
@@ -65,6 +66,8 @@ void AppendLines(std::string& ioText, const char* iKind,
     ioText += ' ';
     // The lists are the same length by construction; guard all the same.
     ioText += i <= iStatus.Size() ? std::to_string(iStatus[i]) : "?";
+    if (ipOverridden && ipOverridden->Locate(iNames[i], 1))
+      ioText += " overridden";
     ioText += '\n';
   }
 }
@@ -75,14 +78,15 @@ std::string ZYNFormatODTDumpReport(const char* ipDicoName,
                                    const ZYNListValZYNString& iNames,
                                    const ZYNRawCollint& iStatus,
                                    const ZYNListValZYNString& iGlobalNames,
-                                   const ZYNRawCollint& iGlobalStatus) {
+                                   const ZYNRawCollint& iGlobalStatus,
+                                   const ZYNListValZYNString& iOverridden) {
   std::string text = "# ZYNEscVariableODTDump report";
   if (ipDicoName && *ipDicoName) {
     text += " of ";
     ZYNAppendODTDumpName(text, ipDicoName);
   }
   text += '\n';
-  AppendLines(text, "variable", iNames, iStatus);
+  AppendLines(text, "variable", iNames, iStatus, &iOverridden);
   AppendLines(text, "global", iGlobalNames, iGlobalStatus);
   return text;
 }

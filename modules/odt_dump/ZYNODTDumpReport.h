@@ -13,6 +13,8 @@
 // break a line (empty, holding a blank, a control character or DEL, or
 // starting with a double quote) is written between double quotes with \",
 // \\, \n, \r, \t and \xHH escapes; every other name as it is.
+// A variable line whose name is in iOverridden (a live test override answers
+// for it) ends with " overridden".
 #pragma once
 
 #include <string>
@@ -25,8 +27,8 @@
 void ZYNAppendODTDumpName(std::string& ioText, std::string_view iName);
 
 // The report's text; ipDicoName may be null.
-std::string ZYNFormatODTDumpReport(const char* ipDicoName,
-                                   const ZYNListValZYNString& iNames,
-                                   const ZYNRawCollint& iStatus,
-                                   const ZYNListValZYNString& iGlobalNames,
-                                   const ZYNRawCollint& iGlobalStatus);
+std::string ZYNFormatODTDumpReport(
+    const char* ipDicoName, const ZYNListValZYNString& iNames,
+    const ZYNRawCollint& iStatus, const ZYNListValZYNString& iGlobalNames,
+    const ZYNRawCollint& iGlobalStatus,
+    const ZYNListValZYNString& iOverridden = ZYNListValZYNString());

@@ -80,6 +80,7 @@ TEST(ZYNExports, PublicNamesAreExported) {
 const char* const kExportedScopes[] = {
     "ZYNEscVariablesManager",
     "ZYNEscVariablesData",
+    "ZYNEscVariableOverride",
     "struct_EscVariableInfo",
     "ZYNEscVODWrapper",
     "ZYNIEscSubject",

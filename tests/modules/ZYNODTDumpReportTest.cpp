@@ -62,4 +62,23 @@ TEST(ZYNODTDumpReport, EscapesOnlyNamesThatWouldBreakALine) {
   }
 }
 
+// Only the variable lines of the overridden names are marked, never a global
+// that shares a name.
+TEST(ZYNODTDumpReport, MarksOverriddenVariables) {
+  ZYNListValZYNString names, globals, overridden;
+  ZYNRawCollint status(0), globalStatus(0);
+  names.Append("A");
+  status.Append(0);
+  names.Append("B");
+  status.Append(1);
+  globals.Append("A");
+  globalStatus.Append(1);
+  overridden.Append("A");
+  overridden.Append("Z");
+  EXPECT_EQ(ZYNFormatODTDumpReport("Dico", names, status, globals, globalStatus,
+                                   overridden),
+            "# ZYNEscVariableODTDump report of Dico\n"
+            "variable A 0 overridden\nvariable B 1\nglobal A 1\n");
+}
+
 }  // namespace

@@ -10,16 +10,20 @@
 //   record V DEFAULT | recordnull DEFAULT | setenv N VALUE | unsetenv N
 //   levels | dico D | caches D | count D | launchdump | dumponexit
 //   dumpinfo | pending D | explain D V | names D
+//   override D V STATUS (kept alive until ended) | endlatest | endearliest
+//   dumpoverrides
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
+#include "ZYNEscVariableOverride.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesTestAccess.h"
 #include "ZYNProcess.h"
@@ -237,7 +241,9 @@ bool Run(const std::vector<std::string>& iArgs) {
     oValue = iArgs[i++];
     return true;
   };
-  std::string command, a, b;
+  std::string command, a, b, c;
+  // The live overrides, earliest first; the rest end with the scenario.
+  std::vector<std::unique_ptr<ZYNEscVariableOverride>> overrides;
   while (next(command)) {
     if (command == "active") {
       if (!next(a) || !next(b)) return false;
@@ -321,6 +327,21 @@ bool Run(const std::vector<std::string>& iArgs) {
           ZYNEscVariablesManager::GetVariableNames(a.c_str(), names);
       std::printf("[names %s] %s %s\n", a.c_str(), CodeText(hr),
                   Join(names).c_str());
+    } else if (command == "override") {
+      if (!next(a) || !next(b) || !next(c)) return false;
+      overrides.push_back(std::make_unique<ZYNEscVariableOverride>(
+          a.c_str(), b.c_str(),
+          static_cast<unsigned char>(std::atoi(c.c_str()))));
+      std::printf("[override %s %s %s]\n", a.c_str(), b.c_str(), c.c_str());
+    } else if (command == "endlatest" || command == "endearliest") {
+      if (overrides.empty()) return false;
+      overrides.erase(command == "endlatest" ? overrides.end() - 1
+                                             : overrides.begin());
+      std::printf("[%s]\n", command.c_str());
+    } else if (command == "dumpoverrides") {
+      ZYNListValZYNString names;
+      ZYNEscVariablesManager::GetData().GetDumpOverrides(names);
+      std::printf("[dumpoverrides] %s\n", Join(names).c_str());
     } else if (command == "pending") {
       if (!next(a)) return false;
       Access::SetPendingDump(a.c_str());

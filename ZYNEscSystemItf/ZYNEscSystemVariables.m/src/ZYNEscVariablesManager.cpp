@@ -19,6 +19,7 @@
 #include "ZYNESCTraceServices.h"
 #include "ZYNEscDecisionRecord.h"
 #include "ZYNEscNameIndex.h"
+#include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNExitCallback.h"
 #include "ZYNIEscVariablesDictionary.h"
@@ -214,7 +215,8 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _RecordVersions(0),
       _pDicoIndex(new ZYNEscNameIndex(_DicoNames)),
       _pRecordVarIndex(new ZYNEscNameIndex(_RecordVarNames)),
-      _pLastDico(nullptr) {
+      _pLastDico(nullptr),
+      _pLatestOverride(nullptr) {
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
   _iInODT = ZYNGetEnv("TSW_ODT_IN") ? 1 : 0;
@@ -292,6 +294,26 @@ void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
   oStatus = pDico->_CachedStatus;
   oGlobalNames = pDico->_GlobalNames;
   oGlobalStatus = pDico->_GlobalStatus;
+  if (ZYNEscOverrideAccess::AnyAlive()) {
+    ZYNListValZYNString overridden;
+    ZYNRawCollint overriddenStatus(0);
+    ZYNEscOverrideAccess::OverriddenIn(*_pDumpDicoName, overridden,
+                                       overriddenStatus);
+    for (int i = 1; i <= overridden.Size(); ++i) {
+      if (const int iPos = oNames.Locate(overridden[i], 1)) {
+        oStatus[iPos] = overriddenStatus[i];
+      } else {
+        oNames.Append(overridden[i]);
+        oStatus.Append(overriddenStatus[i]);
+      }
+    }
+  }
+}
+
+void ZYNEscVariablesData::GetDumpOverrides(ZYNListValZYNString& oNames) {
+  if (!_pDumpDicoName || !ZYNEscOverrideAccess::AnyAlive()) return;
+  ZYNRawCollint ignored(0);
+  ZYNEscOverrideAccess::OverriddenIn(*_pDumpDicoName, oNames, ignored);
 }
 
 // ---------------------------------------------------------------------------
@@ -403,6 +425,11 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
 
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
+  if (ZYNEscOverrideAccess::AnyAlive()) [[unlikely]] {
+    if (const ZYNEscVariableOverride* pOverride =
+            ZYNEscOverrideAccess::Find(isDicoName, isVarName))
+      return ZYNEscOverrideAccess::Status(*pOverride);
+  }
   struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
   if (!pDico) {
     ReportUnexpected("!pDico", 184, kIsActive);

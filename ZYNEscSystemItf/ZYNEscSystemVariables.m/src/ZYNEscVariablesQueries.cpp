@@ -1,6 +1,7 @@
 // Activation variables: the read-only questions about a dictionary that
 // decide nothing (why a variable has its status, which variables it holds).
 #include "ZYNEscDecisionRecord.h"
+#include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 
@@ -34,6 +35,28 @@ std::string DetailText(int iPacked, const struct_EscVariableInfo& iInfo,
 HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
                                                 const ZYNString& isVarName,
                                                 ZYNEscDecisionInfo& oInfo) {
+  if (ZYNEscOverrideAccess::AnyAlive()) {
+    if (const ZYNEscVariableOverride* pOverride =
+            ZYNEscOverrideAccess::Find(isDicoName, isVarName)) {
+      // The levels come from the dictionary only when it is loaded already:
+      // an override loads nothing.
+      const struct_EscVariableInfo* pInfo = nullptr;
+      if (const int iDico = s_Data._pDicoIndex->Find(isDicoName.View())) {
+        const auto* pDico =
+            static_cast<const struct_EscVariableDico*>(s_Data._Dicos[iDico]);
+        if (const int iInfo = pDico->_VariableIndex.Find(isVarName.View()))
+          pInfo = static_cast<const struct_EscVariableInfo*>(
+              pDico->_VariableInfos[iInfo]);
+      }
+      oInfo._Status = ZYNEscOverrideAccess::Status(*pOverride);
+      oInfo._eReason = ZYNEscDecisionReason::Override;
+      oInfo._Detail.clear();
+      oInfo._iLevel = pInfo ? pInfo->_iLevel : 0;
+      oInfo._iSubLevel = pInfo ? pInfo->_iSubLevel : -1;
+      oInfo._iCurrentLevel = s_Data._iMovraLevel;
+      return S_OK;
+    }
+  }
   if (isDicoName == "" || isVarName == "") return E_INVALIDARG;
   struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
   if (!pDico) return E_FAIL;

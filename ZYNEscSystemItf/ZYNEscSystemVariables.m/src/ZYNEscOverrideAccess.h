@@ -1,0 +1,34 @@
+// The live test overrides of the variables system, latest first: a chain
+// through the overrides themselves, headed in ZYNEscVariablesData.
+#pragma once
+
+#include "ZYNEscVariableOverride.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNListValZYNString.h"
+
+struct ZYNEscOverrideAccess {
+  // Whether any override is alive: one load, so that the callers pay
+  // nothing more while none is.
+  static bool AnyAlive() {
+    return ZYNEscVariablesManager::GetData()._pLatestOverride != nullptr;
+  }
+  // The latest live override of the variable, or null. Inline: IsActive
+  // asks it at every call while an override is alive.
+  static const ZYNEscVariableOverride* Find(const ZYNString& isDicoName,
+                                            const ZYNString& isVarName) {
+    for (const ZYNEscVariableOverride* pOverride =
+             ZYNEscVariablesManager::GetData()._pLatestOverride;
+         pOverride; pOverride = pOverride->m_pPrevious)
+      if (pOverride->m_VarName == isVarName &&
+          pOverride->m_DicoName == isDicoName)
+        return pOverride;
+    return nullptr;
+  }
+  static unsigned char Status(const ZYNEscVariableOverride& iOverride) {
+    return iOverride.m_Status;
+  }
+  // The variables of a dictionary that a live override answers for, each
+  // once, latest first, with the status each is answered.
+  static void OverriddenIn(const ZYNString& isDicoName,
+                           ZYNListValZYNString& oNames, ZYNRawCollint& oStatus);
+};

@@ -1,0 +1,37 @@
+// Activation variables: the test overrides, a chain of the live ones
+// through the objects themselves, latest first.
+#include "ZYNEscVariableOverride.h"
+
+#include "ZYNEscOverrideAccess.h"
+
+ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
+                                               const char* iVarName,
+                                               unsigned char iStatus)
+    : m_DicoName(iDicoName),
+      m_VarName(iVarName),
+      m_Status(iStatus),
+      m_pPrevious(ZYNEscVariablesManager::GetData()._pLatestOverride) {
+  ZYNEscVariablesManager::GetData()._pLatestOverride = this;
+}
+
+ZYNEscVariableOverride::~ZYNEscVariableOverride() {
+  // Usually the latest; one that outlives a later override (kept on the
+  // heap) is unlinked from the middle, and the later one stays in force.
+  ZYNEscVariableOverride** ppLink =
+      &ZYNEscVariablesManager::GetData()._pLatestOverride;
+  while (*ppLink && *ppLink != this) ppLink = &(*ppLink)->m_pPrevious;
+  if (*ppLink) *ppLink = m_pPrevious;
+}
+
+void ZYNEscOverrideAccess::OverriddenIn(const ZYNString& isDicoName,
+                                        ZYNListValZYNString& oNames,
+                                        ZYNRawCollint& oStatus) {
+  for (const ZYNEscVariableOverride* pOverride =
+           ZYNEscVariablesManager::GetData()._pLatestOverride;
+       pOverride; pOverride = pOverride->m_pPrevious) {
+    if (!(pOverride->m_DicoName == isDicoName)) continue;
+    if (oNames.Locate(pOverride->m_VarName, 1) != 0) continue;
+    oNames.Append(pOverride->m_VarName);
+    oStatus.Append(pOverride->m_Status);
+  }
+}
