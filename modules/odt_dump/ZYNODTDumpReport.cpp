@@ -1,7 +1,8 @@
 #include "ZYNODTDumpReport.h"
 
-#include <cstdio>
 #include <string_view>
+
+#include "ZYNQuotedText.h"
 
 namespace {
 
@@ -18,39 +19,11 @@ bool IsPlainName(std::string_view iName) {
 }  // namespace
 
 void ZYNAppendODTDumpName(std::string& ioText, std::string_view iName) {
-  if (IsPlainName(iName)) {
+  using zyn::text::QuoteRule;
+  if (IsPlainName(iName))
     ioText += iName;
-    return;
-  }
-  ioText += '"';
-  for (unsigned char c : iName) {
-    switch (c) {
-      case '"':
-        ioText += "\\\"";
-        break;
-      case '\\':
-        ioText += "\\\\";
-        break;
-      case '\n':
-        ioText += "\\n";
-        break;
-      case '\r':
-        ioText += "\\r";
-        break;
-      case '\t':
-        ioText += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-          ioText += buffer;
-        } else {
-          ioText += static_cast<char>(c);
-        }
-    }
-  }
-  ioText += '"';
+  else
+    ioText += zyn::text::Quoted(iName, {QuoteRule::Marks::Backslashed, false});
 }
 
 namespace {

@@ -11,8 +11,9 @@
 // inactive, non-zero active). The header names the dictionary when it is
 // known ("# ZYNEscVariableODTDump report" otherwise). A name that would
 // break a line (empty, holding a blank, a control character or DEL, or
-// starting with a double quote) is written between double quotes with \",
-// \\, \n, \r, \t and \xHH escapes; every other name as it is.
+// starting with a double quote) is written between double quotes, a quote
+// or backslash in it behind a backslash and a control byte as \xHH; every
+// other name as it is.
 // A variable line whose name is in iOverridden (a live test override answers
 // for it) ends with " overridden".
 #pragma once

@@ -39,11 +39,11 @@ TEST(ZYNODTDumpReport, EscapesOnlyNamesThatWouldBreakALine) {
        "e",
        "Gr\xC3\xB6\xC3\x9F"
        "e"},
-      {"Real\nvariable Injected 1", "\"Real\\nvariable Injected 1\""},
+      {"Real\nvariable Injected 1", "\"Real\\x0Avariable Injected 1\""},
       {"A B", "\"A B\""},
       {"", "\"\""},
       {"\"Q\"", "\"\\\"Q\\\"\""},
-      {"t\tr\r\x01\x7F\\", "\"t\\tr\\r\\x01\\x7F\\\\\""},
+      {"t\tr\r\x01\x7F\\", "\"t\\x09r\\x0D\\x01\\x7F\\\\\""},
   };
   for (const Case& c : cases) {
     ZYNListValZYNString names, globals;
