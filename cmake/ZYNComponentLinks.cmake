@@ -22,6 +22,7 @@ function(zyn_component_link target name)
   file(CREATE_LINK ${to_lib}/${build_file} ${build_dir}/${name}.so SYMBOLIC)
 
   file(RELATIVE_PATH to_lib /${install_dir} /${CMAKE_INSTALL_LIBDIR})
+  string(REGEX REPLACE "/$" "" to_lib "${to_lib}")
   install(CODE "
     set(_zyn_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${install_dir}\")
     message(STATUS \"Installing: \${_zyn_dir}/${name}.so\")

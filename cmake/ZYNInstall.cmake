@@ -35,7 +35,8 @@ foreach(service IN LISTS ZYN_PLATFORM_SERVICES)
 endforeach()
 
 # tools/zynesc installs the program with the dictionary and dump modules it
-# links; only the module loaded by name is left to install here.
+# links, modules/subject its own module; the example dictionary module is
+# installed here.
 if(TARGET ExampleCppDictionary)
   set_target_properties(ExampleCppDictionary PROPERTIES
     INSTALL_RPATH "$ORIGIN/../..")
@@ -53,6 +54,10 @@ endif()
 if(TARGET ZYNEscVariableODTDump)
   zyn_component_link(ZYNEscVariableODTDump ZYNEscVariableODTDump)
 endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 
 install(EXPORT ZYNEscSystemItfTargets
   NAMESPACE ZYNEscSystemItf::

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the default preset's build into a temporary prefix, then builds
-# and runs examples/consumer against it twice: through the CMake package
-# (find_package(ZYNEscSystemItf CONFIG REQUIRED)) and through pkg-config.
-# Exits non-zero on the first failure.
+# Installs the Release build of the install preset into a temporary prefix,
+# then builds and runs examples/consumer against it through the CMake
+# package (find_package(ZYNEscSystemItf CONFIG REQUIRED)) and through
+# pkg-config, with no setting but ZYN_DICTIONARY_PATH: the modules come from
+# the installation. Then moves the prefix and does it again from there, with
+# the installed zynesc. Checks that the README's first program is
+# examples/consumer/first_use.cpp. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -10,7 +13,6 @@ jobs="$(nproc)"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zynconsumer.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-prefix="$work/prefix"
 
 fail() { echo "test-consumer: $*" >&2; exit 1; }
 # Runs a command quietly; shows what it printed when it fails.
@@ -18,62 +20,127 @@ quiet() {
   "$@" >"$work/step.log" 2>&1 || { cat "$work/step.log" >&2; fail "failed: $*"; }
 }
 
-quiet cmake --preset default
-quiet cmake --build --preset default -j "$jobs"
-quiet cmake --install build/default --prefix "$prefix"
+# The README shows first_use.cpp whole, after a marker line naming it.
+readme_program="$(awk '
+  /^<!-- example: examples\/consumer\/first_use.cpp -->$/ { marked = 1; next }
+  marked && /^```/ { if (inside) exit; inside = 1; next }
+  inside { print }' README.md)"
+[ "$readme_program" = "$(cat examples/consumer/first_use.cpp)" ] ||
+  fail "README's first program differs from examples/consumer/first_use.cpp"
 
-export PKG_CONFIG_PATH="$(find "$prefix" -type d -name pkgconfig | head -n 1)"
-[ -n "$PKG_CONFIG_PATH" ] || fail "no pkgconfig folder installed"
-pkg-config --exists zynescsystemitf || fail "zynescsystemitf.pc not usable"
-libdir="$(pkg-config --variable=libdir zynescsystemitf)"
-includedir="$(pkg-config --variable=includedir zynescsystemitf)"
+quiet cmake --preset install
+quiet cmake --build build/install -j "$jobs"
+quiet cmake --install build/install --prefix "$work/prefix"
+version="$(sed -n 's/^project(ZYNEscSystemItf VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 
-# What the installation must hold.
-for path in \
-  "$includedir/ZYNEscSystemItf/ZYNIEscSubject.h" \
-  "$includedir/ZYNEscSystemItf/ZYNEscVariablesManager.h" \
-  "$includedir/ZYNEscSystemItf/platform/ZYNBaseUnknown.h" \
-  "$libdir/libZYNEscSystemItf.so" "$libdir/libZYNEscSystemItf.so.1" \
-  "$libdir/libZYNPlatform.so" "$libdir/libZYNPlatform.so.1" \
-  "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfig.cmake" \
-  "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake"; do
-  [ -e "$path" ] || fail "missing from the installation: ${path#"$prefix"/}"
-done
-soname="$(readelf -d "$libdir/libZYNEscSystemItf.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
-[ "$soname" = "libZYNEscSystemItf.so.1" ] || fail "soname is '$soname'"
-if [ -e build/default/bin/zynesc ]; then
+# What the installation at $1 must hold.
+check_installation() {
+  local prefix="$1" libdir soname
+  export PKG_CONFIG_PATH="$(find "$prefix" -type d -name pkgconfig | head -n 1)"
+  [ -n "$PKG_CONFIG_PATH" ] || fail "no pkgconfig folder installed"
+  pkg-config --exists zynescsystemitf || fail "zynescsystemitf.pc not usable"
+  [ "$(pkg-config --modversion zynescsystemitf)" = "$version" ] ||
+    fail "pkg-config version is not $version"
+  libdir="$(pkg-config --variable=libdir zynescsystemitf)"
+  local includedir components
+  includedir="$(pkg-config --variable=includedir zynescsystemitf)"
+  components="$libdir/ZYNEscSystemItf/components"
+  for path in \
+    "$includedir/ZYNEscSystemItf/ZYNIEscSubject.h" \
+    "$includedir/ZYNEscSystemItf/ZYNEscVariablesManager.h" \
+    "$includedir/ZYNEscSystemItf/ZYNEscSystemItfVersion.h" \
+    "$includedir/ZYNEscSystemItf/platform/ZYNBaseUnknown.h" \
+    "$includedir/ZYNEscSystemItf/platform/ZYNRef.h" \
+    "$libdir/libZYNEscSystemItf.so" "$libdir/libZYNEscSystemItf.so.1" \
+    "$libdir/libZYNPlatform.so" "$libdir/libZYNPlatform.so.1" \
+    "$components/ZYNEEscSubject.so" "$components/ExampleCppDictionary.so" \
+    "$components/ZYNEscVariableODTDump.so" \
+    "$components/file_factories/ZYNJsonDictionaries.so" \
+    "$prefix/share/doc/ZYNEscSystemItf/LICENSE" \
+    "$prefix/share/doc/ZYNEscSystemItf/CHANGELOG.md" \
+    "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfig.cmake" \
+    "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake"; do
+    [ -e "$path" ] || fail "missing from the installation: ${path#"$prefix"/}"
+  done
+  soname="$(readelf -d "$libdir/libZYNEscSystemItf.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
+  [ "$soname" = "libZYNEscSystemItf.so.1" ] || fail "soname is '$soname'"
   [ -x "$prefix/bin/zynesc" ] || fail "zynesc not installed"
-fi
+  echo "$libdir"
+}
 
-# The consumer runs outside any harness setting.
+# The programs run outside any harness setting, with the dictionaries of
+# examples/consumer alone.
 run_clean() {
   env -u TSW_ODT_IN -u ZYNRECORDCAPTURE -u ZYNESCVARIABLE_SIMULNEXTLEVEL \
-    -u ESC_DUMP_VAR_REPORT_AT_END -u ZYN_COMPONENT_PATH -u ZYN_DICTIONARY_PATH \
-    -u ZYN_RECORD_MODE -u ZYN_PLATFORM_CALL_LOG ZYN_SOFTWARE_LEVEL=1 "$@"
+    -u ESC_DUMP_VAR_REPORT_AT_END -u ZYN_COMPONENT_PATH \
+    -u ZYN_NO_DEFAULT_COMPONENTS -u ZYN_RECORD_MODE -u ZYN_PLATFORM_CALL_LOG \
+    ZYN_DICTIONARY_PATH="$root/examples/consumer" ZYN_SOFTWARE_LEVEL=1 "$@"
 }
-expected="marker 1
+expected_consumer="version $version, compiled against $version
+marker 1
 meta class ZYNIEscSubject of framework ZYNEscSystemItf
 dictionary entry ZYNIEscVariablesDictionary
-subject factory E_FAIL, handle null
-ConsumerFeature 1"
+NewLayout 1
+Experimental 0
+ConsumerFeature 1
+subject factory S_OK
+observers attached 2
+first: saved
+second: saved
+second: closed"
+expected_first_use="NewLayout 1
+update saved"
 
+# check_output WHAT EXPECTED PROGRAM ARGS...: standard input from $input.
+input=/dev/null
 check_output() {
-  local what="$1" out
-  out="$(run_clean "$2")" || fail "$what: the consumer failed"
+  local what="$1" expected="$2" out
+  shift 2
+  out="$(run_clean "$@" <"$input")" || fail "$what: the program failed:
+$out"
   [ "$out" = "$expected" ] || fail "$what: unexpected output:
 $out"
   echo "test-consumer: $what: ok"
 }
 
-# CMake package, from a project that knows nothing of this tree.
-quiet cmake -S "$root/examples/consumer" -B "$work/cmake-build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH="$prefix"
-quiet cmake --build "$work/cmake-build"
-check_output "find_package" "$work/cmake-build/zyn_consumer"
+# Builds both programs against the installation at $1 in both ways, runs
+# them and the installed zynesc.
+check_consumers() {
+  local prefix="$1" where="$2" libdir build="$work/build-$2"
+  libdir="$(check_installation "$prefix")"
+  export PKG_CONFIG_PATH="$libdir/pkgconfig"
 
-# pkg-config.
-# shellcheck disable=SC2046
-quiet c++ -std=c++20 -Wall -Wextra -Werror "$root/examples/consumer/consumer.cpp" \
-  $(pkg-config --cflags --libs zynescsystemitf) -Wl,-rpath,"$libdir" \
-  -o "$work/zyn_consumer_pc"
-check_output "pkg-config" "$work/zyn_consumer_pc"
+  # CMake package, from a project that knows nothing of this tree.
+  quiet cmake -S "$root/examples/consumer" -B "$build/cmake" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
+  quiet cmake --build "$build/cmake"
+  check_output "$where, find_package, consumer" "$expected_consumer" \
+    "$build/cmake/zyn_consumer"
+  check_output "$where, find_package, first_use" "$expected_first_use" \
+    "$build/cmake/zyn_first_use"
+
+  # pkg-config.
+  for program in consumer first_use; do
+    # shellcheck disable=SC2046
+    quiet c++ -std=c++20 -Wall -Wextra -Werror \
+      "$root/examples/consumer/$program.cpp" \
+      $(pkg-config --cflags --libs zynescsystemitf) -Wl,-rpath,"$libdir" \
+      -o "$build/pc_$program"
+  done
+  check_output "$where, pkg-config, consumer" "$expected_consumer" \
+    "$build/pc_consumer"
+  check_output "$where, pkg-config, first_use" "$expected_first_use" \
+    "$build/pc_first_use"
+
+  printf 'list ExampleCppDictionary\nis-active ConsumerFeatures NewLayout\n' \
+    >"$work/zynesc.in"
+  input="$work/zynesc.in" check_output "$where, zynesc" \
+    "=> CppExampleBasic 1
+=> CppExampleAdvanced 0
+=> CppExampleManual 0
+=> 1" "$prefix/bin/zynesc" -
+}
+
+check_consumers "$work/prefix" "installed"
+mv "$work/prefix" "$work/moved"
+check_consumers "$work/moved" "moved"
