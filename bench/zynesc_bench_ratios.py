@@ -86,6 +86,21 @@ def main():
                  t("BM_IsActiveFirstDecision/100000")
                  / t("BM_IsActiveFirstDecision/10"), None))
 
+    rows.append(("JsonDictionaryLoad/100000 / JsonParseFloor/100000",
+                 t("BM_JsonDictionaryLoad/100000")
+                 / t("BM_JsonParseFloor/100000"), 1.0))
+    rows.append(("JsonDictionaryLoad: per variable, 100000 / 1000",
+                 per("BM_JsonDictionaryLoad/100000", 100000)
+                 / per("BM_JsonDictionaryLoad/1000", 1000), 1.3))
+    # Written by scripts/bench.sh beside the results: peak resident sizes.
+    peak_path = os.path.join(os.path.dirname(sys.argv[1]),
+                             "zynesc_json_peak.json")
+    if os.path.exists(peak_path):
+        with open(peak_path, encoding="utf-8") as stream:
+            peak = json.load(stream)
+        rows.append(("JSON peak memory, 100000: load / parse only",
+                     peak["load_kib"] / peak["parse_kib"], 1.0))
+
     # What nproc prints: the processors this process may run on.
     cores = len(os.sched_getaffinity(0))
     print(f"\nRatios of one run (median CPU time), nproc = {cores}, "

@@ -24,4 +24,18 @@ build/release/bin/zynesc_bench \
   --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$results" --benchmark_out_format=json "$@"
+
+# Peak memory of a process that loads a JSON dictionary of 100,000 variables
+# against one that only parses its file, each a process of its own; the
+# ratio table reads the figures from beside the results.
+cmake --build --preset release --target zynesc_json_peak >/dev/null
+peak_dir=$(mktemp -d)
+trap 'rm -rf "$peak_dir"' EXIT
+peak=build/release/bin/zynesc_json_peak
+"$peak" write "$peak_dir/BenchJson100000.json" 100000
+load_kib=$("$peak" load "$peak_dir/BenchJson100000.json" | sed -n 's/^peak_kib //p')
+parse_kib=$("$peak" parse "$peak_dir/BenchJson100000.json" | sed -n 's/^peak_kib //p')
+printf '{"load_kib": %s, "parse_kib": %s}\n' "$load_kib" "$parse_kib" \
+  > build/release/zynesc_json_peak.json
+
 python3 bench/zynesc_bench_ratios.py "$results"

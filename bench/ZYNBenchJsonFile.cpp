@@ -1,0 +1,65 @@
+#include "ZYNBenchJsonFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace zynbench {
+
+std::string BenchJsonDictionaryText(int iCount) {
+  static const char* const kWords[] = {
+      "Checkout", "Payment", "Search", "Profile", "Cart",    "Invoice",
+      "Shipping", "Login",   "Report", "Export",  "Import",  "Preview",
+      "Audit",    "Cache",   "Sync",   "Upload",  "Archive", "Notify"};
+  constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+  std::mt19937 random(20261223);
+  std::vector<int> order(static_cast<size_t>(iCount));
+  for (int i = 0; i < iCount; ++i) order[static_cast<size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  std::uniform_int_distribution<int> word(0, kWordCount - 1);
+  std::uniform_int_distribution<int> level(0, 5);
+  std::uniform_int_distribution<int> subLevel(-1, 3);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::ostringstream text;
+  text << "{\n  \"deactivationLimit\": 2,\n"
+          "  \"forbiddenForRecord\": [\"BENCH_DEBUG\"],\n"
+          "  \"variables\": [\n";
+  for (int i = 0; i < iCount; ++i) {
+    std::string annotation(60, ' ');
+    for (char& c : annotation)
+      if (random() % 6 != 0) c = static_cast<char>(letter(random));
+    text << "    {\"name\": \"" << kWords[word(random)] << kWords[word(random)]
+         << order[static_cast<size_t>(i)] << "\", \"annotation\": \""
+         << annotation << "\", \"level\": " << level(random)
+         << ", \"subLevel\": " << subLevel(random);
+    if (random() % 4 == 0) text << ", \"globals\": [\"BENCH_ALL\"]";
+    if (order[static_cast<size_t>(i)] % 10 == 0)
+      text << ", \"recordInODT\": true";
+    text << (i + 1 < iCount ? "},\n" : "}\n");
+  }
+  text << "  ]\n}\n";
+  return text.str();
+}
+
+bool WriteBenchJsonDictionary(const std::string& isPath, int iCount) {
+  std::ofstream out(isPath, std::ios::binary);
+  out << BenchJsonDictionaryText(iCount);
+  return static_cast<bool>(out.flush());
+}
+
+std::string ReadBenchFile(const std::string& isPath) {
+  std::ifstream in(isPath, std::ios::binary);
+  std::string text;
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (!in || size <= 0) return text;
+  text.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(text.data(), size);
+  if (!in) text.clear();
+  return text;
+}
+
+}  // namespace zynbench

@@ -1,0 +1,130 @@
+// JSON dictionaries: a file of N variables loaded as a dictionary, beside
+// its floor, the same file read and parsed into a document tree.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ZYNBenchJsonFile.h"
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNIEscVariablesDictionary.h"
+
+namespace zynbench {
+namespace {
+
+// A folder of bench dictionaries BenchJson<N>.json, removed at exit, and
+// the setting that makes the JSON module find them.
+class BenchJsonFolder {
+ public:
+  BenchJsonFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zynbenchXXXXXX").string();
+    if (mkdtemp(pattern.data())) m_Path = pattern;
+    setenv("ZYN_DICTIONARY_PATH", m_Path.c_str(), 1);
+  }
+  ~BenchJsonFolder() {
+    std::error_code ignored;
+    if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
+  }
+  // The path of the file of iCount variables, written the first time.
+  std::string File(int iCount) {
+    auto [it, bNew] = m_Files.emplace(iCount, std::string());
+    if (bNew) {
+      it->second = m_Path + "/" + Name(iCount) + ".json";
+      if (!WriteBenchJsonDictionary(it->second, iCount)) it->second.clear();
+    }
+    return it->second;
+  }
+  static std::string Name(int iCount) {
+    return "BenchJson" + std::to_string(iCount);
+  }
+
+ private:
+  std::string m_Path;
+  std::map<int, std::string> m_Files;
+};
+
+BenchJsonFolder& Folder() {
+  static BenchJsonFolder s_Folder;
+  return s_Folder;
+}
+
+// Creates the dictionary isName from its file, makes its records and gives
+// them back; the number of records, or -1 when it cannot be created. With
+// iopNames, the records' names are appended to it.
+int LoadDictionary(const std::string& isName,
+                   std::vector<std::string>* iopNames = nullptr) {
+  void* pItf = nullptr;
+  if (FAILED(ZYNInstantiateComponent(isName.c_str(),
+                                     IID_ZYNIEscVariablesDictionary, &pItf)))
+    return -1;
+  auto* pDico = static_cast<ZYNIEscVariablesDictionary*>(pItf);
+  ZYNRawCollPV infos(0);
+  pDico->GetVariablesInfo(infos);
+  int iCount = infos.Size();
+  for (int i = 1; i <= iCount; ++i) {
+    auto* pInfo = static_cast<struct_EscVariableInfo*>(infos[i]);
+    if (iopNames && pInfo) iopNames->push_back(pInfo->_Name.CastToCharPtr());
+    delete pInfo;
+  }
+  pDico->Release();
+  return iCount;
+}
+
+// The component created from the file on disk and its records made, as the
+// library does when a dictionary is first named. The records are checked
+// once, against the document tree of the same file, before timing.
+void BM_JsonDictionaryLoad(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const std::string file = Folder().File(iCount);
+  const std::string name = BenchJsonFolder::Name(iCount);
+  std::vector<std::string> names;
+  if (file.empty() || LoadDictionary(name, &names) != iCount) {
+    ioState.SkipWithError("the bench dictionary cannot be loaded");
+    return;
+  }
+  nlohmann::json tree = nlohmann::json::parse(ReadBenchFile(file));
+  for (int i = 0; i < iCount; ++i) {
+    if (tree["variables"][static_cast<size_t>(i)]["name"] !=
+        names[static_cast<size_t>(i)]) {
+      ioState.SkipWithError("the records differ from the file");
+      return;
+    }
+  }
+  for (auto _ : ioState) benchmark::DoNotOptimize(LoadDictionary(name));
+  ioState.SetItemsProcessed(ioState.iterations() * iCount);
+}
+
+// The floor: the same file read whole and parsed into a document tree,
+// nothing else.
+void BM_JsonParseFloor(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const std::string file = Folder().File(iCount);
+  if (file.empty()) {
+    ioState.SkipWithError("the bench dictionary cannot be written");
+    return;
+  }
+  for (auto _ : ioState) {
+    nlohmann::json tree = nlohmann::json::parse(ReadBenchFile(file));
+    benchmark::DoNotOptimize(tree.size());
+  }
+  ioState.SetItemsProcessed(ioState.iterations() * iCount);
+}
+
+BENCHMARK(BM_JsonDictionaryLoad)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParseFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zynbench
