@@ -9,6 +9,7 @@ struct CommandShape {
   ZYNEscCommandKind _eKind;
   const char* _pArgs;  // shown in the usage line
   size_t _nArgs;
+  bool _bMore = false;  // _nArgs words or more
 };
 
 constexpr CommandShape kCommands[] = {
@@ -20,16 +21,21 @@ constexpr CommandShape kCommands[] = {
     {"record-version", ZYNEscCommandKind::RecordVersion, "NAME DEFAULT", 2},
     {"launch-dump", ZYNEscCommandKind::LaunchDump, "", 0},
     {"list", ZYNEscCommandKind::List, "DICO", 1},
+    // {"explain", ZYNEscCommandKind::Explain, "DICO VAR", 2},
+    // {"check", ZYNEscCommandKind::Check, "FILE.json...", 1, true},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Shows a word of the user's in an error line, on one line.
-std::string Shown(std::string_view iWord) {
-  std::string text = "\"";
-  for (unsigned char c : iWord) {
-    if (c < 0x20 || c == 0x7F) {
-      static const char kHex[] = "0123456789ABCDEF";
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The text with each byte that ibEscaped picks written as \xHH.
+template <typename Predicate>
+std::string Escaped(std::string_view iText, Predicate ibEscaped) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : iText) {
+    if (ibEscaped(c)) {
       text += "\\x";
       text += kHex[c >> 4];
       text += kHex[c & 15];
@@ -37,10 +43,17 @@ std::string Shown(std::string_view iWord) {
       text += static_cast<char>(c);
     }
   }
-  return text + "\"";
+  return text;
 }
 
-bool ParseInt32(const std::string& iText, int& oValue) {
+// Shows a word of the user's in an error line, on one line.
+std::string Shown(std::string_view iWord) {
+  return "\"" + Escaped(iWord, IsControl) + "\"";
+}
+
+}  // namespace
+
+bool ZYNEscParseInt32(std::string_view iText, int& oValue) {
   const char* pBegin = iText.data();
   const char* pEnd = pBegin + iText.size();
   // An explicit '+' is allowed, and must be followed by a digit.
@@ -51,8 +64,6 @@ bool ParseInt32(const std::string& iText, int& oValue) {
   auto [pStop, ec] = std::from_chars(pBegin, pEnd, oValue);
   return ec == std::errc() && pStop == pEnd;
 }
-
-}  // namespace
 
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
   std::vector<std::string> words;
@@ -82,14 +93,15 @@ std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     std::string usage = std::string("usage: ") + shape._pName +
                         (shape._nArgs ? " " : "") + shape._pArgs;
     size_t nGiven = iWords.size() - 1;
-    if (nGiven != shape._nArgs)
+    if (shape._bMore ? nGiven < shape._nArgs : nGiven != shape._nArgs)
       return ZYNEscUsageError{std::string(shape._pName) + " takes " +
+                              (shape._bMore ? "at least " : "") +
                               std::to_string(shape._nArgs) + " word" +
                               (shape._nArgs == 1 ? "" : "s") + ", got " +
                               std::to_string(nGiven) + " (" + usage + ")"};
     ZYNEscCommand command{shape._eKind, {iWords.begin() + 1, iWords.end()}, 0};
     if (shape._eKind == ZYNEscCommandKind::RecordVersion &&
-        !ParseInt32(command._Args[1], command._iDefault))
+        !ZYNEscParseInt32(command._Args[1], command._iDefault))
       return ZYNEscUsageError{
           "record-version: DEFAULT must be a decimal "
           "32-bit integer, got " +
@@ -98,6 +110,43 @@ std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
   }
   return ZYNEscUsageError{"unknown command " + Shown(iWords[0]) +
                           " (zynesc --help lists the commands)"};
+}
+
+const char* ZYNEscCommandName(ZYNEscCommandKind ieKind) {
+  for (const CommandShape& shape : kCommands)
+    if (shape._eKind == ieKind) return shape._pName;
+  return "";
+}
+
+std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
+    const std::vector<std::string>& iArgs) {
+  ZYNEscInvocation invocation;
+  auto first = iArgs.begin();
+  if (first != iArgs.end() && *first == "--json") {
+    invocation._bJson = true;
+    ++first;
+  }
+  const std::vector<std::string> words(first, iArgs.end());
+  using Mode = ZYNEscInvocation::Mode;
+  if (words.empty() || words == std::vector<std::string>{"-"}) {
+    invocation._eMode = Mode::Script;
+  } else if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    invocation._eMode = Mode::Help;
+  } else if (words.size() == 1 && words[0] == "--version") {
+    invocation._eMode = Mode::Version;
+  } else {
+    auto parsed = ZYNEscParseCommand(words);
+    if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed)) return *pError;
+    invocation._eMode = Mode::Command;
+    invocation._Command = std::move(std::get<ZYNEscCommand>(parsed));
+  }
+  return invocation;
+}
+
+std::string ZYNEscOneLineWord(std::string_view iWord) {
+  return Escaped(iWord, [](unsigned char c) {
+    return IsControl(c) || c == ' ' || c == '\\';
+  });
 }
 
 std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(

@@ -15,7 +15,9 @@ enum class ZYNEscCommandKind {
   ResetAll,       // reset-all DICO
   RecordVersion,  // record-version NAME DEFAULT
   LaunchDump,     // launch-dump
-  List            // list DICO
+  List,           // list DICO
+  Explain,        // explain DICO VAR
+  Check           // check FILE.json...
 };
 
 // One validated command.
@@ -30,6 +32,18 @@ struct ZYNEscUsageError {
   std::string _Text;
 };
 
+// How the program was asked to run, from its arguments.
+struct ZYNEscInvocation {
+  enum class Mode { Help, Version, Script, Command };
+  Mode _eMode = Mode::Script;
+  bool _bJson = false;       // --json: results as JSON objects
+  ZYNEscCommand _Command{};  // the command of Mode::Command
+};
+
+// Reads a decimal 32-bit integer, the whole text, with an optional sign
+// ('+' followed by a digit); false for any other text.
+bool ZYNEscParseInt32(std::string_view iText, int& oValue);
+
 // Splits a line into words at blanks (spaces and tabs); the word `""`
 // stands for the empty text.
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine);
@@ -37,6 +51,15 @@ std::vector<std::string> ZYNEscSplitWords(std::string_view iLine);
 // Validates one command given as words (name first).
 std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     const std::vector<std::string>& iWords);
+
+// The command's name as the user writes it ("is-active").
+const char* ZYNEscCommandName(ZYNEscCommandKind ieKind);
+
+// Reads the program's arguments (without the program's name): an optional
+// leading --json, then --help or -h, --version, nothing or "-" (commands from
+// standard input), or one command.
+std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
+    const std::vector<std::string>& iArgs);
 
 // Validates a whole script: one command a line; blank lines and lines
 // whose first non-blank character is '#' are skipped; a '\r' before a line
@@ -47,3 +70,7 @@ std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
 
 // The lines that `zynesc --help` prints.
 const char* ZYNEscHelpText();
+
+// The word as one line shows it unambiguously: control bytes, DEL, blanks
+// and the backslash become \xHH escapes; any other byte stays as it is.
+std::string ZYNEscOneLineWord(std::string_view iWord);

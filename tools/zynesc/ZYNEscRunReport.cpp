@@ -1,0 +1,29 @@
+#include "ZYNEscRunReport.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "ZYNEscStdout.h"
+
+namespace {
+
+std::string Counted(int iCount, const char* isOne, const char* isMany) {
+  return std::to_string(iCount) + " " + (iCount == 1 ? isOne : isMany);
+}
+
+}  // namespace
+
+int ZYNEscRunReport::Finish() const {
+  std::vector<std::string> reasons;
+  if (ZYNEscStdoutFailed())
+    reasons.push_back("standard output could not be written");
+  if (m_nMisses)
+    reasons.push_back(Counted(m_nMisses, "dictionary or variable not found",
+                              "dictionaries or variables not found"));
+  if (reasons.empty()) return 0;
+  std::string line = "zynesc: status 1:";
+  for (size_t i = 0; i < reasons.size(); ++i)
+    line += (i ? "; " : " ") + reasons[i];
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return 1;
+}

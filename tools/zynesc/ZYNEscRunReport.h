@@ -1,0 +1,21 @@
+// What went wrong during a run that did not stop it: zynesc goes on with the
+// next command and ends with status 1, its last line on standard error
+// saying why.
+#pragma once
+
+#include <string>
+
+class ZYNEscRunReport {
+ public:
+  // A dictionary or variable that a command met and that is not there; the
+  // line saying so has been written.
+  void Miss() { ++m_nMisses; }
+
+  // Checks standard output and the platform's failure counts, writes the
+  // last line on standard error when anything failed, and returns the
+  // program's status: 0, or 1 when anything failed.
+  int Finish() const;
+
+ private:
+  int m_nMisses = 0;
+};
