@@ -1,7 +1,12 @@
 // Reading zynesc commands: words, validation and scripts.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
+#include "ZYNEscCloseName.h"
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscSettingsWarnings.h"
 
 namespace {
 
@@ -36,6 +41,9 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
        ZYNEscCommandKind::RecordVersion},
       {{"launch-dump"}, ZYNEscCommandKind::LaunchDump},
       {{"list", "D"}, ZYNEscCommandKind::List},
+      {{"explain", "D", "V"}, ZYNEscCommandKind::Explain},
+      {{"check", "a.json"}, ZYNEscCommandKind::Check},
+      {{"check", "a.json", "b.json", "c"}, ZYNEscCommandKind::Check},
   };
   for (const auto& [words, eKind] : good) {
     auto result = ZYNEscParseCommand(words);
@@ -62,6 +70,10 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
       {{"record-version", "N", ""},
        "record-version: DEFAULT must be a decimal 32-bit integer, got \"\" "
        "(usage: record-version NAME DEFAULT)"},
+      {{"explain", "D"},
+       "explain takes 2 words, got 1 (usage: explain DICO VAR)"},
+      {{"check"},
+       "check takes at least 1 word, got 0 (usage: check FILE.json...)"},
       {{"record-version", "N", "+-1"},
        "record-version: DEFAULT must be a decimal 32-bit integer, got "
        "\"+-1\" (usage: record-version NAME DEFAULT)"},
@@ -92,6 +104,123 @@ TEST(ZYNEscCommandLine, AScriptIsCheckedWhole) {
   EXPECT_EQ(std::get<ZYNEscUsageError>(control)._Text,
             "line 1: unknown command \"x\\x1B[2J\" (zynesc --help lists the "
             "commands)");
+}
+
+TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {
+  using Mode = ZYNEscInvocation::Mode;
+  struct Case {
+    Words _Args;
+    Mode _eMode;
+    bool _bJson;
+  };
+  const Case cases[] = {
+      {{}, Mode::Script, false},
+      {{"-"}, Mode::Script, false},
+      {{"--json"}, Mode::Script, true},
+      {{"--json", "-"}, Mode::Script, true},
+      {{"--help"}, Mode::Help, false},
+      {{"-h"}, Mode::Help, false},
+      {{"--version"}, Mode::Version, false},
+      {{"--json", "list", "D"}, Mode::Command, true},
+      {{"name", "--json"}, Mode::Command, false},
+  };
+  for (const Case& c : cases) {
+    auto parsed = ZYNEscParseArguments(c._Args);
+    ASSERT_TRUE(std::holds_alternative<ZYNEscInvocation>(parsed))
+        << testing::PrintToString(c._Args);
+    const auto& invocation = std::get<ZYNEscInvocation>(parsed);
+    EXPECT_EQ(invocation._eMode, c._eMode) << testing::PrintToString(c._Args);
+    EXPECT_EQ(invocation._bJson, c._bJson) << testing::PrintToString(c._Args);
+  }
+  for (const Words& bad :
+       {Words{"--json", "--json"}, Words{"--version", "x"}, Words{"-", "-"}}) {
+    auto parsed = ZYNEscParseArguments(bad);
+    EXPECT_TRUE(std::holds_alternative<ZYNEscUsageError>(parsed))
+        << testing::PrintToString(bad);
+  }
+}
+
+TEST(ZYNEscCommandLine, AWordOnOneLineIsEscapedUnambiguously) {
+  EXPECT_EQ(ZYNEscOneLineWord("Plain-Name_1.x"), "Plain-Name_1.x");
+  EXPECT_EQ(ZYNEscOneLineWord("a b\tc\nd\\e\x7F"),
+            "a\\x20b\\x09c\\x0Ad\\x5Ce\\x7F");
+  EXPECT_EQ(ZYNEscOneLineWord("\xC3\xA9"), "\xC3\xA9");
+}
+
+TEST(ZYNEscCloseName, SuggestsATypoOnlyWhenClose) {
+  const Words names = {"ChkBase", "ChkExtra", "Checkout", "Lvl"};
+  struct Case {
+    const char* _pWord;
+    std::optional<std::string> _Expected;
+  };
+  const Case cases[] = {
+      {"ChkBsae", "ChkBase"},     // two substitutions in seven letters
+      {"Chekout", "Checkout"},    // a letter left out
+      {"ChkBasee", "ChkBase"},    // one too many
+      {"Lv", "Lvl"},              // short words: one edit
+      {"L", std::nullopt},        // ... but not down to nothing
+      {"ChkTypo", std::nullopt},  // four edits: not a typo
+      {"ChkBase", std::nullopt},  // the name itself
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ZYNEscCloseName(c._pWord, names), c._Expected) << c._pWord;
+  EXPECT_EQ(ZYNEscCloseName("x", {}), std::nullopt);
+  // The first of equally close names.
+  EXPECT_EQ(ZYNEscCloseName("Ab1", {"Ab2", "Ab3"}), "Ab2");
+}
+
+TEST(ZYNEscSettingsWarnings, NamesTheSettingsThatCannotWork) {
+  using Settings = std::map<std::string, std::string>;
+  const std::string kLevel0 = ": the library needs a level above 0 and stops";
+  struct Case {
+    Settings _Settings;
+    const char* _pDefault;
+    Words _Expected;
+  };
+  const Case cases[] = {
+      {{}, "1", {}},
+      {{},
+       "0",
+       {"software level 0 from the build's default level 0 "
+        "(ZYN_DEFAULT_SOFTWARE_LEVEL)" +
+        kLevel0}},
+      {{{"ZYN_SOFTWARE_LEVEL", "0.3"}},
+       "1",
+       {"software level 0 from ZYN_SOFTWARE_LEVEL=0.3" + kLevel0}},
+      {{{"ZYN_SOFTWARE_LEVEL", "-0"}},
+       "1",
+       {"software level 0 from ZYN_SOFTWARE_LEVEL=-0" + kLevel0}},
+      // Forms the platform refuses with its own line.
+      {{{"ZYN_SOFTWARE_LEVEL", "0."}}, "1", {}},
+      {{{"ZYN_SOFTWARE_LEVEL", "+-0"}}, "1", {}},
+      {{{"ZYN_SOFTWARE_LEVEL", "0.1.2"}}, "1", {}},
+      {{{"ZYN_SOFTWARE_LEVEL", "2"}}, "0", {}},
+      // The simulation raises 0 to 1 only under the harness and without fd.
+      {{{"ZYN_SOFTWARE_LEVEL", "0"}, {"ZYNESCVARIABLE_SIMULNEXTLEVEL", "x"}},
+       "1",
+       {"software level 0 from ZYN_SOFTWARE_LEVEL=0" + kLevel0}},
+      {{{"ZYN_SOFTWARE_LEVEL", "0"},
+        {"TSW_ODT_IN", ""},
+        {"ZYNESCVARIABLE_SIMULNEXTLEVEL", "x"}},
+       "1",
+       {}},
+      {{{"ZYN_RECORD_MODE", "capture"}, {"TSW_ODT_IN", ""}}, "1", {}},
+      {{{"ZYN_RECORD_MODE", "other"}}, "1", {}},
+      {{{"ZYN_RECORD_MODE", "capture"}, {"ZYN_SOFTWARE_LEVEL", "0"}},
+       "1",
+       {"ZYN_RECORD_MODE=capture without TSW_ODT_IN: the library records "
+        "only under the test harness, nothing will be recorded",
+        "software level 0 from ZYN_SOFTWARE_LEVEL=0" + kLevel0}},
+  };
+  for (const Case& c : cases) {
+    auto read = [&](const char* iName) -> const char* {
+      auto it = c._Settings.find(iName);
+      return it == c._Settings.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(ZYNEscSettingsWarnings(read, c._pDefault), c._Expected)
+        << testing::PrintToString(c._Settings);
+  }
 }
 
 }  // namespace

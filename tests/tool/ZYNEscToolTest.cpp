@@ -91,7 +91,12 @@ TEST_F(ZYNEscToolTest, EveryCommandPrintsItsResult) {
       "launch-dump\n"
       "list T\n"
       "list Missing\n");
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  // The empty names and the missing dictionary are reported; the run goes on.
+  EXPECT_EQ(result.exitStatus, 1) << result.err;
+  EXPECT_NE(result.err.find("zynesc: status 1: 2 dictionaries or variables "
+                            "not found"),
+            std::string::npos)
+      << result.err;
   EXPECT_EQ(result.out,
             "=> 1\n=> 0\n=> TRUE\n=> FALSE\n=> $Lvl\n=> $\n"
             "=> S_OK\n=> S_FALSE\n=> E_INVALIDARG\n=> E_FAIL\n"

@@ -21,8 +21,8 @@ constexpr CommandShape kCommands[] = {
     {"record-version", ZYNEscCommandKind::RecordVersion, "NAME DEFAULT", 2},
     {"launch-dump", ZYNEscCommandKind::LaunchDump, "", 0},
     {"list", ZYNEscCommandKind::List, "DICO", 1},
-    // {"explain", ZYNEscCommandKind::Explain, "DICO VAR", 2},
-    // {"check", ZYNEscCommandKind::Check, "FILE.json...", 1, true},
+    {"explain", ZYNEscCommandKind::Explain, "DICO VAR", 2},
+    {"check", ZYNEscCommandKind::Check, "FILE.json...", 1, true},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -172,17 +172,16 @@ std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
 }
 
 const char* ZYNEscHelpText() {
-  return R"(usage: zynesc COMMAND ARGS...
-       zynesc [-]          read commands from standard input, one a line
-       zynesc --help
+  return R"help(usage: zynesc [--json] COMMAND ARGS...
+       zynesc [--json] [-]  read commands from standard input, one a line
        zynesc [--json] record-diff A B
-                           what changed between two recordings (record files
-                           or folders holding capture.ver): one line per name
-                           that differs; status 0 same, 1 differ, 2 unreadable
+       zynesc --help | --version
 
 Asks the activation-variables system about dictionaries and prints, after
 each command and after whatever the library printed for it, one line
-"=> RESULT" on standard output.
+"=> RESULT" on standard output, at the start of a line. With --json, each
+command's result is one JSON object a line instead:
+{"command": ..., "arguments": [...], "result": ...}.
 
 Commands:
   is-active DICO VAR           the status of VAR in DICO (0 inactive, else active)
@@ -196,21 +195,40 @@ Commands:
                                one line "=> NAME STATUS" each; "=> none" when
                                DICO cannot be created, "=> empty" when it has
                                no variables
+  explain DICO VAR             is-active, then why: "=> STATUS REASON (variable
+                               level L sub-level S, current level C)"
+  check FILE.json...           check dictionary files without loading them:
+                               "=> fault: ..." and "=> warning: ..." lines,
+                               then "=> FILE accepted" or "=> FILE refused"
+  record-diff A B              what changed between two recordings (record
+                               files or folders holding capture.ver), alone
+                               on the command line: one line per name that
+                               differs; status 0 same, 1 differ, 2 unreadable
 
 On standard input, words are separated by blanks and the word "" stands for
 the empty text; empty lines and lines starting with '#' are skipped. Every
-line is checked before any is run.
+line is checked before any is run. A dictionary that cannot be created or a
+variable it does not hold is said on standard error, and the next command
+runs.
 
-Exit status: 0 when every command ran; 2 for a usage error (nothing is run);
-the library's fatal stops end the program with their own status (3).
+Exit status: 0 when every command ran and found what it named; 1 when a
+dictionary or variable was not found, a file was refused by check, standard
+output could not be written, a store of the record failed, or the platform
+reported a failed check or an unexpected error (the last line on standard
+error says which); 2 for a usage error (nothing is run); the library's
+fatal stops end the program with their own status (3).
 
 Settings (environment variables):
   ZYN_DICTIONARY_PATH   ':'-separated folders searched, in order, for NAME.json
                         dictionaries
   ZYN_COMPONENT_PATH    ':'-separated folders searched for component modules
-                        NAME.so
-  ZYN_SOFTWARE_LEVEL    software level, L or L.S (default: the build's level)
+                        NAME.so, before the installation's components folder
+  ZYN_NO_DEFAULT_COMPONENTS  set, not empty: the installation's components
+                        folder is not searched
+  ZYN_SOFTWARE_LEVEL    software level, L or L.S (default: the build's level);
+                        a level of 0 stops the library
   ZYN_RECORD_MODE       capture or replay: turns the record/replay service on
+                        (only under TSW_ODT_IN)
   ZYN_RECORD_DIR        folder of the record file capture.ver (default: .)
   ZYN_ESC_DUMP_FILE     file the dump report is written to (default: stdout)
   ZYN_COLLEC_SORT_CHECK 1 checks the platform's sorts against qsort
@@ -222,8 +240,8 @@ Settings (environment variables):
                         ("fd": the next sub-level)
   ESC_DUMP_VAR_REPORT_AT_END     dictionary whose decisions are dumped at
                         the end of the run
-  ZYNEscOnlyGADICO      set: only the level decides DICO's level variables
+  ZYNEscOnlyGA<DICO>    set: only the level decides DICO's level variables
   VAR, VAR_Deactivated, NO_VAR   a variable's own value activates it; the
                         other two deactivate it
-)";
+)help";
 }

@@ -22,10 +22,12 @@ void ZYNEscResultWriter::Line(const std::string& isText) const {
 void ZYNEscResultWriter::Json(const ZYNEscCommand& iCommand,
                               nlohmann::ordered_json iResult) const {
   if (!m_bJson) return;
-  nlohmann::ordered_json object = {{"command", ZYNEscCommandName(iCommand._eKind)},
-                           {"arguments", iCommand._Args},
-                           {"result", std::move(iResult)}};
+  nlohmann::ordered_json object = {
+      {"command", ZYNEscCommandName(iCommand._eKind)},
+      {"arguments", iCommand._Args},
+      {"result", std::move(iResult)}};
   // Names are bytes, not always UTF-8: a byte that is not is shown as U+FFFD
   // rather than refused.
-  WriteLine(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  WriteLine(object.dump(-1, ' ', false,
+                        nlohmann::ordered_json::error_handler_t::replace));
 }

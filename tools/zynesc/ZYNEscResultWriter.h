@@ -18,7 +18,8 @@ class ZYNEscResultWriter {
 
   // JSON mode: one line {"command", "arguments", "result"} for the command,
   // placed and flushed as Line places its lines. Text mode: nothing.
-  void Json(const ZYNEscCommand& iCommand, nlohmann::ordered_json iResult) const;
+  void Json(const ZYNEscCommand& iCommand,
+            nlohmann::ordered_json iResult) const;
 
   // Both: the text line and the command's JSON object, for the commands
   // whose result is one line.

@@ -20,6 +20,9 @@ int ZYNEscRunReport::Finish() const {
   if (m_nMisses)
     reasons.push_back(Counted(m_nMisses, "dictionary or variable not found",
                               "dictionaries or variables not found"));
+  if (m_nRefused)
+    reasons.push_back(Counted(m_nRefused, "dictionary file refused",
+                              "dictionary files refused"));
   if (reasons.empty()) return 0;
   std::string line = "zynesc: status 1:";
   for (size_t i = 0; i < reasons.size(); ++i)

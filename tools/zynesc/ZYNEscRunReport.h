@@ -10,6 +10,8 @@ class ZYNEscRunReport {
   // A dictionary or variable that a command met and that is not there; the
   // line saying so has been written.
   void Miss() { ++m_nMisses; }
+  // A dictionary file that check refused.
+  void Refused() { ++m_nRefused; }
 
   // Checks standard output and the platform's failure counts, writes the
   // last line on standard error when anything failed, and returns the
@@ -18,4 +20,5 @@ class ZYNEscRunReport {
 
  private:
   int m_nMisses = 0;
+  int m_nRefused = 0;
 };
