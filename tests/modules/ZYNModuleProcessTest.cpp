@@ -53,11 +53,15 @@ TEST_F(ZYNModuleProcessTest, ADictionaryModuleLoadsFromTheComponentPath) {
 TEST_F(ZYNModuleProcessTest, WithoutTheComponentPathTheModuleIsNotFound) {
   m_Env["ZYN_NO_DEFAULT_COMPONENTS"] = "1";
   ProcessResult result = Zynesc("list ExampleCppDictionary\n");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "=> none\n");
-  EXPECT_EQ(result.err,
-            "zynesc: list: the dictionary \"ExampleCppDictionary\" cannot be "
-            "created\n");
+  EXPECT_EQ(result.err.rfind(
+                "zynesc: list: dictionary \"ExampleCppDictionary\" not found: "
+                "no ExampleCppDictionary.json in the folders of "
+                "ZYN_DICTIONARY_PATH",
+                0),
+            0u)
+      << result.err;
 }
 
 constexpr const char* kDecisions =
@@ -126,7 +130,8 @@ TEST_F(ZYNModuleProcessTest, TheDumpRunsOnlyWhenTheLibraryLaunchesIt) {
     ProcessResult result = Zynesc(
         "is-active ZYNEscVariableODTDump X\n"
         "is-active ZYNEscVariableODTDump X\nlaunch-dump\n");
-    EXPECT_EQ(result.exitStatus, 0) << pPending;
+    // Not a dictionary: a miss, said by zynesc.
+    EXPECT_EQ(result.exitStatus, 1) << pPending;
     EXPECT_EQ(result.out, "=> 0\n=> 0\n=> done\n") << pPending;
   }
 }

@@ -77,12 +77,20 @@ TEST_F(BadInput, ARecordFolderThatCannotBeWrittenFailsEachStoreAloud) {
     ProcessResult result =
         Script("record-version A 5\nrecord-version B -1\nis-active Good A\n",
                {{"ZYN_RECORD_MODE", "capture"}, {"ZYN_RECORD_DIR", c._Folder}});
-    // The values are used all the same, and nothing else changes.
-    EXPECT_EQ(result.exitStatus, 0);
+    // The values are used all the same; the failed stores end the run
+    // with status 1.
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, "=> 5\n=> -1\n=> 1\n");
-    // One line for the fresh record, one per store, each naming the cause.
+    // zynesc's warning (no harness), then one line for the fresh record, one
+    // per store, each naming the cause, and zynesc's status line.
     std::vector<std::string> lines = Lines(result.err);
-    ASSERT_EQ(lines.size(), 3u) << result.err;
+    ASSERT_EQ(lines.size(), 5u) << result.err;
+    EXPECT_TRUE(StartsWith(lines[0], "zynesc: warning: ZYN_RECORD_MODE"))
+        << lines[0];
+    EXPECT_TRUE(StartsWith(lines[4], "zynesc: status 1: "));
+    EXPECT_NE(lines[4].find("stores of the record failed"), std::string::npos)
+        << lines[4];
+    lines = {lines.begin() + 1, lines.end() - 1};
     EXPECT_TRUE(StartsWith(lines[0], "ZYNRecord: capture: cannot "))
         << lines[0];
     EXPECT_TRUE(StartsWith(lines[1], "ZYNRecord: cannot store A: "))
@@ -104,10 +112,11 @@ TEST_F(BadInput, ARecordFolderThatCannotBeWrittenFailsEachStoreAloud) {
       {{"ZYN_RECORD_MODE", "replay"}, {"ZYN_RECORD_DIR", Path("taken")}});
   EXPECT_EQ(replay.exitStatus, 3);
   EXPECT_EQ(replay.out, "=> $X\n");
-  EXPECT_TRUE(StartsWith(replay.err,
-                         "ZYN FATAL ERROR: ZYNRecord: cannot "
-                         "replay from " +
-                             Path("taken/capture.ver")))
+  // After zynesc's warning: no harness.
+  EXPECT_NE(replay.err.find("\nZYN FATAL ERROR: ZYNRecord: cannot "
+                            "replay from " +
+                            Path("taken/capture.ver")),
+            std::string::npos)
       << replay.err;
   EXPECT_NE(replay.err.find("not a regular file"), std::string::npos)
       << replay.err;
@@ -130,16 +139,15 @@ TEST_F(BadInput, ADictionaryFileThatCannotBeReadCreatesNothing) {
     const std::string name = c._pName;
     ProcessResult result = Script("list " + name + "\nis-active Good A\nlist " +
                                   name + "\nreset-all " + name + "\n");
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, "=> none\n=> 1\n=> none\n=> E_FAIL\n");
     // Tried again at each command; each refusal is one line naming the file.
-    const std::string cannot =
-        "zynesc: list: the dictionary \"" + name + "\" cannot be created";
+    const std::string cannot = "zynesc: list: dictionary \"" + name + "\" ";
     std::vector<std::string> lines = Lines(result.err);
     std::vector<std::string> reader;
     int nCannot = 0;
     for (const std::string& line : lines) {
-      if (line == cannot)
+      if (StartsWith(line, cannot))
         ++nCannot;
       else if (StartsWith(line, "json dictionary "))
         reader.push_back(line);
@@ -174,6 +182,9 @@ TEST_F(BadInput, AWordWithANulByteIsRefusedAndNothingRuns) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
+            "zynesc: warning: ZYN_RECORD_MODE=capture without TSW_ODT_IN: the "
+            "statuses of variables are recorded only under the test harness, "
+            "none will be\n"
             "zynesc: standard input, line 2: word 2 \"a\\x00b\" holds a NUL "
             "byte\n");
   EXPECT_FALSE(fs::exists(m_Dir / "capture.ver"));
@@ -190,23 +201,27 @@ TEST_F(BadInput, NamesAreHandedOnAsTheyAre) {
       {"empty names",
        "is-active \"\" \"\"\nvalue Good \"\"\nname \"\"\nreset \"\" A\n"
        "reset-all \"\"\nrecord-version \"\" 4\nlist \"\"\n",
-       "=> 0\nVariable  not found in dico Good=> FALSE\n=> $\n"
+       "=> 0\nVariable  not found in dico Good\n=> FALSE\n=> $\n"
        "=> E_INVALIDARG\n=> E_INVALIDARG\n=> 4\n=> none\n",
-       // !pDico, the missing variable, two failed loads, the list line
-       5},
+       // !pDico, the missing variable, two failed loads, zynesc's list line
+       // and its status line
+       6},
       {"print directives",
        "name %s%n\nis-active Good %n%s\nrecord-version %n 7\n",
-       "=> $%s%n\nVariable %n%s not found in dico Good=> 0\n=> 7\n", 1},
+       "=> $%s%n\nVariable %n%s not found in dico Good\n=> 0\n=> 7\n",
+       // the library's line, zynesc's miss and status lines
+       3},
       {"a long name",
        "name " + longName + "\nis-active Good " + longName + "\n",
        "=> $" + longName + "\nVariable " + longName +
-           " not found in dico Good=> 0\n",
-       1},
+           " not found in dico Good\n=> 0\n",
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._pLabel);
     ProcessResult result = Script(c._Script);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // Each case meets a miss or an unexpected error.
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
     EXPECT_EQ(result.out, c._Out);
     EXPECT_EQ(Lines(result.err).size(), static_cast<size_t>(c._nErrLines))
         << result.err;

@@ -209,8 +209,8 @@ TEST(ZYNEscSettingsWarnings, NamesTheSettingsThatCannotWork) {
       {{{"ZYN_RECORD_MODE", "other"}}, "1", {}},
       {{{"ZYN_RECORD_MODE", "capture"}, {"ZYN_SOFTWARE_LEVEL", "0"}},
        "1",
-       {"ZYN_RECORD_MODE=capture without TSW_ODT_IN: the library records "
-        "only under the test harness, nothing will be recorded",
+       {"ZYN_RECORD_MODE=capture without TSW_ODT_IN: the statuses of "
+        "variables are recorded only under the test harness, none will be",
         "software level 0 from ZYN_SOFTWARE_LEVEL=0" + kLevel0}},
   };
   for (const Case& c : cases) {

@@ -92,11 +92,14 @@ TEST_F(ZYNEscToolMissTest, EachMissIsSaidAndTheNextCommandRuns) {
     EXPECT_EQ(result.exitStatus, 1) << c._Script;
     // The next command ran, its result on a line of its own.
     EXPECT_EQ(result.out, c._Out + "=> 1\n") << c._Script;
-    EXPECT_EQ(OwnLines(result.err),
-              c._OwnErr +
-                  "zynesc: status 1: 1 dictionary or variable not "
-                  "found\n")
-        << c._Script;
+    // The status line goes on with the library's unexpected errors, if any.
+    const std::string own = OwnLines(result.err);
+    EXPECT_EQ(
+        own.rfind(c._OwnErr + "zynesc: status 1: 1 dictionary or variable not "
+                              "found",
+                  0),
+        0u)
+        << own;
   }
 }
 

@@ -157,6 +157,34 @@ TEST_F(ZYNEscToolReportTest, OutputThatCannotBeWrittenEndsWithOne) {
   }
 }
 
+TEST_F(ZYNEscToolReportTest, WhatThePlatformReportedEndsWithOne) {
+  // A decision that reports a failed check (too many deactivations under
+  // the harness), and the library's unexpected error for an empty name.
+  m_Env["TSW_ODT_IN"] = "1";
+  m_Env["Lvl_Deactivated"] = "";
+  m_Env["Rec_Deactivated"] = "";
+  struct Case {
+    const char* _pScript;
+    const char* _pLastLine;
+  };
+  const Case cases[] = {
+      {"is-active T Lvl\nis-active T Rec\nname A\n",
+       "zynesc: status 1: the platform reported 1 failed check\n"},
+      {"reset-all \"\"\nreset T \"\"\n",
+       "zynesc: status 1: the platform reported 2 unexpected errors\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult result = Script(c._pScript);
+    EXPECT_EQ(result.exitStatus, 1) << c._pScript;
+    const std::string last = c._pLastLine;
+    ASSERT_GE(result.err.size(), last.size()) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last)
+        << result.err;
+  }
+  // The library goes on after its check failure.
+  EXPECT_NE(Script(cases[0]._pScript).out.find("=> $A\n"), std::string::npos);
+}
+
 TEST_F(ZYNEscToolReportTest, SettingsThatCannotWorkAreWarnedAbout) {
   struct Case {
     zyntest::EnvChanges _Env;
@@ -167,13 +195,13 @@ TEST_F(ZYNEscToolReportTest, SettingsThatCannotWorkAreWarnedAbout) {
       {{{"ZYN_RECORD_MODE", "capture"}},
        0,
        "zynesc: warning: ZYN_RECORD_MODE=capture without TSW_ODT_IN: the "
-       "library records only under the test harness, nothing will be "
-       "recorded\n"},
+       "statuses of variables are recorded only under the test harness, "
+       "none will be\n"},
       {{{"ZYN_RECORD_MODE", "replay"}},
        0,
        "zynesc: warning: ZYN_RECORD_MODE=replay without TSW_ODT_IN: the "
-       "library replays only under the test harness, no recorded value will "
-       "be used\n"},
+       "statuses of variables are replayed only under the test harness, "
+       "none will be\n"},
       {{{"ZYN_SOFTWARE_LEVEL", "0"}},
        3,
        "zynesc: warning: software level 0 from ZYN_SOFTWARE_LEVEL=0: the "

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "ZYNESCTraceServices.h"
 #include "ZYNEscStdout.h"
+#include "ZYNProcess.h"
+#include "ZYNRecord.h"
 
 namespace {
 
@@ -23,6 +26,15 @@ int ZYNEscRunReport::Finish() const {
   if (m_nRefused)
     reasons.push_back(Counted(m_nRefused, "dictionary file refused",
                               "dictionary files refused"));
+  if (int n = ZYNRecordFailedStoreCount())
+    reasons.push_back(Counted(n, "store of the record failed",
+                              "stores of the record failed"));
+  if (int n = ZYNCheckFailureCount())
+    reasons.push_back("the platform reported " +
+                      Counted(n, "failed check", "failed checks"));
+  if (int n = ZYNUnexpectedErrorCount())
+    reasons.push_back("the platform reported " +
+                      Counted(n, "unexpected error", "unexpected errors"));
   if (reasons.empty()) return 0;
   std::string line = "zynesc: status 1:";
   for (size_t i = 0; i < reasons.size(); ++i)

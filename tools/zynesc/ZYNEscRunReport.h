@@ -13,7 +13,8 @@ class ZYNEscRunReport {
   // A dictionary file that check refused.
   void Refused() { ++m_nRefused; }
 
-  // Checks standard output and the platform's failure counts, writes the
+  // Checks standard output, the stores of the record and the platform's
+  // reports of failed checks and unexpected errors, writes the
   // last line on standard error when anything failed, and returns the
   // program's status: 0, or 1 when anything failed.
   int Finish() const;

@@ -26,12 +26,12 @@ std::vector<std::string> ZYNEscSettingsWarnings(
   if (const char* pMode = iRead("ZYN_RECORD_MODE"); pMode && !bHarness) {
     if (std::strcmp(pMode, "capture") == 0)
       warnings.push_back(
-          "ZYN_RECORD_MODE=capture without TSW_ODT_IN: the library records "
-          "only under the test harness, nothing will be recorded");
+          "ZYN_RECORD_MODE=capture without TSW_ODT_IN: the statuses of "
+          "variables are recorded only under the test harness, none will be");
     else if (std::strcmp(pMode, "replay") == 0)
       warnings.push_back(
-          "ZYN_RECORD_MODE=replay without TSW_ODT_IN: the library replays "
-          "only under the test harness, no recorded value will be used");
+          "ZYN_RECORD_MODE=replay without TSW_ODT_IN: the statuses of "
+          "variables are replayed only under the test harness, none will be");
   }
   const char* pLevel = iRead("ZYN_SOFTWARE_LEVEL");
   std::string setting = pLevel ? "ZYN_SOFTWARE_LEVEL=" + std::string(pLevel)
