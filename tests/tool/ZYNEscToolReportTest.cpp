@@ -82,14 +82,15 @@ TEST_F(ZYNEscToolReportTest, CheckReportsEveryFileAndItsFaults) {
 
   ProcessResult both = Script("", {"check", bad, good, "/no/such.json"});
   EXPECT_EQ(both.exitStatus, 1);
-  EXPECT_EQ(both.out,
-            "=> fault: json dictionary " + bad +
-                ": variables[0] (\"X\"), key \"level\": expected a 32-bit "
-                "integer, got a string\n=> " +
-                bad + " refused\n=> " + good +
-                " accepted\n=> fault: json dictionary /no/such.json: cannot "
-                "be read: No such file or directory\n=> /no/such.json "
-                "refused\n");
+  EXPECT_EQ(
+      both.out,
+      "=> fault: json dictionary " + bad +
+          ": variables[0] (\"X\") at line 1, key \"level\": expected a 32-bit "
+          "integer, got a string\n=> " +
+          bad + " refused\n=> " + good +
+          " accepted\n=> fault: json dictionary /no/such.json: cannot "
+          "be read: No such file or directory\n=> /no/such.json "
+          "refused\n");
   EXPECT_EQ(both.err, "zynesc: status 1: 2 dictionary files refused\n");
   // Nothing is registered: a check followed by a use loads the file anew.
   EXPECT_EQ(Script("check " + good + "\nis-active T Lvl\n").out,

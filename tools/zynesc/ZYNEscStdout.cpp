@@ -12,8 +12,8 @@ bool s_bLineOpen = false;
 bool s_bFailed = false;
 
 // The stream's write function: everything to descriptor 1. A failure is
-// remembered and the bytes are dropped, so that they are not written again
-// after a later success.
+// remembered and reported to the stream (errno kept), which sets its error
+// flag and drops its buffer, so the bytes are not written again later.
 ssize_t WriteOut(void*, const char* ipBytes, size_t iSize) {
   if (iSize == 0) return 0;
   s_bLineOpen = ipBytes[iSize - 1] != '\n';
@@ -21,8 +21,9 @@ ssize_t WriteOut(void*, const char* ipBytes, size_t iSize) {
     ssize_t written = ::write(STDOUT_FILENO, ipBytes + done, iSize - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
+      if (written == 0) errno = EIO;
       s_bFailed = true;
-      break;
+      return -1;
     }
     done += static_cast<size_t>(written);
   }
