@@ -19,6 +19,21 @@ std::string Join(const std::vector<std::string>& iWords) {
   return line;
 }
 
+// The word back from ZYNEscOneLineWord's escapes.
+std::string Unescaped(std::string_view iShown) {
+  std::string word;
+  for (size_t i = 0; i < iShown.size(); ++i) {
+    if (iShown[i] == '\\' && i + 3 < iShown.size() && iShown[i + 1] == 'x') {
+      word += static_cast<char>(
+          std::stoi(std::string(iShown.substr(i + 2, 2)), nullptr, 16));
+      i += 3;
+    } else {
+      word += iShown[i];
+    }
+  }
+  return word;
+}
+
 bool IsSkipped(std::string_view iLine) {
   size_t first = iLine.find_first_not_of(" \t");
   return first == std::string_view::npos || iLine[first] == '#';
@@ -50,6 +65,27 @@ int EscScript(const std::uint8_t* ipData, std::size_t iSize) {
       ZYN_FUZZ_CHECK(word.find_first_of(" \t") == std::string::npos);
     // Words survive being written back.
     ZYN_FUZZ_CHECK(ZYNEscSplitWords(Join(words)) == words);
+    // A word shown on one line holds no blank, control byte or line break,
+    // and gives the word back.
+    for (const std::string& word : words) {
+      std::string shown = ZYNEscOneLineWord(word);
+      for (unsigned char c : shown) ZYN_FUZZ_CHECK(c > 0x20 && c != 0x7F);
+      ZYN_FUZZ_CHECK(Unescaped(shown) == word);
+    }
+    // As program arguments, a command line means the same command; --json
+    // in front only asks for JSON.
+    {
+      std::vector<std::string> args = words;
+      args.insert(args.begin(), "--json");
+      auto invocation = ZYNEscParseArguments(args);
+      auto alone = ZYNEscParseCommand(words);
+      if (auto* pCommand = std::get_if<ZYNEscCommand>(&alone)) {
+        auto* pInvocation = std::get_if<ZYNEscInvocation>(&invocation);
+        ZYN_FUZZ_CHECK(pInvocation != nullptr && pInvocation->_bJson);
+        ZYN_FUZZ_CHECK(pInvocation->_eMode == ZYNEscInvocation::Mode::Command);
+        ZYN_FUZZ_CHECK(pInvocation->_Command._Args == pCommand->_Args);
+      }
+    }
     auto command = ZYNEscParseCommand(words);
     if (auto* pError = std::get_if<ZYNEscUsageError>(&command)) {
       ZYN_FUZZ_CHECK(!pError->_Text.empty());
