@@ -14,6 +14,8 @@
 
 // One variable as its dictionary describes it. Dictionaries create these
 // with the global new and hand them over; the variables data deletes them.
+// A plain record: any thread may build one; once handed over it belongs to
+// the variables data and is used by one thread at a time like it.
 struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
   // iGlobalVariable, when not null, is the one global variable that forces
   // the variable active.
@@ -69,8 +71,8 @@ enum class ZYNEscDecisionReason : unsigned char {
   RecordingLevel   // a level variable forced active while recording
 };
 
-// What GetDecisionInfo reports of one decision (a plain value; copying it
-// copies the detail text).
+// What GetDecisionInfo reports of one decision (a plain value owned by the
+// caller, tied to nothing shared; copying it copies the detail text).
 struct ZYNEscDecisionInfo {
   unsigned char _Status = 0;
   ZYNEscDecisionReason _eReason = ZYNEscDecisionReason::NotActive;
@@ -81,7 +83,8 @@ struct ZYNEscDecisionInfo {
 };
 
 // The process-wide state of the variables system. Its only instance is
-// ZYNEscVariablesManager::s_Data, built when the library loads.
+// ZYNEscVariablesManager::s_Data, built when the library loads. Used by one
+// thread at a time, together with ZYNEscVariablesManager (see there).
 class ExportedByZYNEscSystemItf ZYNEscVariablesData {
  public:
   // Launches a pending dump, then frees every dictionary and info record.
@@ -144,11 +147,16 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 
 // Static facade of the variables system.
 //
-// The variables system keeps process-wide caches without locks: it is used
-// by one thread at a time. Any thread may call it, but never two at once;
-// builds other than Release stop the process when a second thread enters
-// while another is inside. Nothing of it may be shared between threads that
-// run together (an override included).
+// The variables system (this facade, ZYNEscVariablesData and the live
+// ZYNEscVariableOverride objects) keeps process-wide caches without locks:
+// it is used by one thread at a time. Any thread may call it, one after the
+// other (a thread that hands over to another must synchronise with it, as
+// joining it does), but never two at once, and a dictionary or dump
+// component must not call it from a thread of its own while it is being
+// created. Builds with assertions (all but Release) stop the process when a
+// second thread enters while another is inside, naming both entry points.
+// What it hands out (statuses, texts, lists, ZYNEscDecisionInfo) are the
+// caller's own values and may go to any thread.
 class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
  public:
   // Never built: every member is static.

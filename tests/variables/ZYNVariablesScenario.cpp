@@ -11,13 +11,17 @@
 //   levels | dico D | caches D | count D | launchdump | dumponexit
 //   dumpinfo | pending D | explain D V | names D
 //   override D V STATUS (kept alive until ended) | endlatest | endearliest
-//   dumpoverrides
+//   dumpoverrides | inthread CMD... | whileinside CMD...
+//   (inthread runs one command in another thread and waits for it;
+//   whileinside runs it in another thread while this one is inside
+//   IsActive, loading the dictionary DInside)
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZYNBaseUnknown.h"
@@ -232,6 +236,20 @@ std::string ExplainText(const std::string& iDico, const std::string& iVar) {
   return text;
 }
 
+bool Run(const std::vector<std::string>& iArgs);
+
+// The command the dictionary DInside runs in a second thread while it is
+// created, the first thread waiting inside IsActive.
+std::vector<std::string> s_WhileInside;
+
+void RegisterInsideDictionary() {
+  ZYNRegisterComponentFactory("DInside", [](const GUID&, void**) -> HRESULT {
+    std::thread second([] { Run(s_WhileInside); });
+    second.join();
+    return E_FAIL;
+  });
+}
+
 // Runs the commands; returns false on a malformed command line.
 bool Run(const std::vector<std::string>& iArgs) {
   using Access = ZYNEscVariablesTestAccess;
@@ -245,7 +263,21 @@ bool Run(const std::vector<std::string>& iArgs) {
   // The live overrides, earliest first; the rest end with the scenario.
   std::vector<std::unique_ptr<ZYNEscVariableOverride>> overrides;
   while (next(command)) {
-    if (command == "active") {
+    if (command == "inthread" || command == "whileinside") {
+      // The rest of the line is the other thread's command.
+      const std::vector<std::string> rest(iArgs.begin() + i, iArgs.end());
+      i = iArgs.size();
+      if (command == "inthread") {
+        bool bOk = false;
+        std::thread other([&] { bOk = Run(rest); });
+        other.join();
+        if (!bOk) return false;
+      } else {
+        s_WhileInside = rest;
+        ZYNEscVariablesManager::IsActive("DInside", "X");
+      }
+      std::printf("[%s done]\n", command.c_str());
+    } else if (command == "active") {
       if (!next(a) || !next(b)) return false;
       const int status = ZYNEscVariablesManager::IsActive(a.c_str(), b.c_str());
       std::printf("[active %s %s] %d\n", a.c_str(), b.c_str(), status);
@@ -358,6 +390,7 @@ bool Run(const std::vector<std::string>& iArgs) {
 int main(int argc, char** argv) {
   RegisterDictionaries();
   RegisterDumpComponent();
+  RegisterInsideDictionary();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!Run(args)) {
     std::fprintf(stderr, "zyn_variables_scenario: bad command line\n");

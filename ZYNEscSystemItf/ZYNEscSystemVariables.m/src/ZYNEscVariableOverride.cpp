@@ -2,6 +2,7 @@
 // through the objects themselves, latest first.
 #include "ZYNEscVariableOverride.h"
 
+#include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 
 ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
@@ -10,11 +11,18 @@ ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
     : m_DicoName(iDicoName),
       m_VarName(iVarName),
       m_Status(iStatus),
-      m_pPrevious(ZYNEscVariablesManager::GetData()._pLatestOverride) {
-  ZYNEscVariablesManager::GetData()._pLatestOverride = this;
+      m_pPrevious(nullptr) {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariableOverride::ZYNEscVariableOverride");
+  ZYNEscVariableOverride*& pLatest =
+      ZYNEscVariablesManager::GetData()._pLatestOverride;
+  m_pPrevious = pLatest;
+  pLatest = this;
 }
 
 ZYNEscVariableOverride::~ZYNEscVariableOverride() {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariableOverride::~ZYNEscVariableOverride");
   // Usually the latest; one that outlives a later override (kept on the
   // heap) is unlinked from the middle, and the later one stays in force.
   ZYNEscVariableOverride** ppLink =

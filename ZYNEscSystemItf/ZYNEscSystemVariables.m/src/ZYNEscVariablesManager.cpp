@@ -19,6 +19,7 @@
 #include "ZYNESCTraceServices.h"
 #include "ZYNEscDecisionRecord.h"
 #include "ZYNEscNameIndex.h"
+#include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNExitCallback.h"
@@ -38,6 +39,14 @@ const char* const kResetVariable = "ZYNEscVariablesManager::ResetVariable";
 const char* const kResetAllVariables =
     "ZYNEscVariablesManager::ResetAllVariables";
 const char* const kGetDumpInfo = "ZYNEscVariablesData::GetDumpInfo";
+const char* const kGetDumpOverrides = "ZYNEscVariablesData::GetDumpOverrides";
+const char* const kLaunchDump = "ZYNEscVariablesData::LaunchDump";
+const char* const kGetRecordODTVersion =
+    "ZYNEscVariablesManager::GetRecordODTVersion";
+const char* const kGetAfrValueFromVarName =
+    "ZYNEscVariablesManager::GetAfrValueFromVarName";
+const char* const kGetAfrVarNameFromVarName =
+    "ZYNEscVariablesManager::GetAfrVarNameFromVarName";
 
 const char* const kRecordBanner =
     "=======================ERROR=======================\n";
@@ -254,6 +263,7 @@ ZYNEscVariablesData::ZYNEscVariablesData()
 }
 
 void ZYNEscVariablesData::LaunchDump() {
+  const ZYNEscOneThreadScope oneThread(kLaunchDump);
   if (!_pDumpDicoName) return;
   // The dump component does its work while it is created, reading
   // GetDumpInfo, which needs the pending name: free it only afterwards.
@@ -282,6 +292,7 @@ void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
                                       ZYNRawCollint& oStatus,
                                       ZYNListValZYNString& oGlobalNames,
                                       ZYNRawCollint& oGlobalStatus) {
+  const ZYNEscOneThreadScope oneThread(kGetDumpInfo);
   if (!_pDumpDicoName) return;
   struct_EscVariableDico* pDico =
       ZYNEscVariablesManager::GetVariableDico(*_pDumpDicoName);
@@ -311,6 +322,7 @@ void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
 }
 
 void ZYNEscVariablesData::GetDumpOverrides(ZYNListValZYNString& oNames) {
+  const ZYNEscOneThreadScope oneThread(kGetDumpOverrides);
   if (!_pDumpDicoName || !ZYNEscOverrideAccess::AnyAlive()) return;
   ZYNRawCollint ignored(0);
   ZYNEscOverrideAccess::OverriddenIn(*_pDumpDicoName, oNames, ignored);
@@ -425,6 +437,7 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
 
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(kIsActive);
   if (ZYNEscOverrideAccess::AnyAlive()) [[unlikely]] {
     if (const ZYNEscVariableOverride* pOverride =
             ZYNEscOverrideAccess::Find(isDicoName, isVarName))
@@ -591,6 +604,7 @@ unsigned char ZYNEscVariablesManager::_IsGlobalVariableActive(
 
 int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
                                                 const int& iDefault) {
+  const ZYNEscOneThreadScope oneThread(kGetRecordODTVersion);
   ZYNEscVariablesData& data = s_Data;
   // A null name is the empty name: it is never handed on as a null text.
   const ZYNString name(iVarName);
@@ -619,6 +633,7 @@ int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
 
 HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
                                               const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(kResetVariable);
   if (isVarName == "") {
     ReportUnexpected("isVarName == \"\"", 406, kResetVariable);
     return E_INVALIDARG;
@@ -638,6 +653,7 @@ HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
 }
 
 HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
+  const ZYNEscOneThreadScope oneThread(kResetAllVariables);
   if (isDicoName == "") {
     ReportUnexpected("isDicoName == \"\"", 425, kResetAllVariables);
     return E_INVALIDARG;
@@ -654,11 +670,13 @@ HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {
 
 ZYNUnicodeString ZYNEscVariablesManager::GetAfrValueFromVarName(
     const ZYNString& isDicoName, const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(kGetAfrValueFromVarName);
   return ZYNUnicodeString(IsActive(isDicoName, isVarName) ? "TRUE" : "FALSE");
 }
 
 ZYNUnicodeString ZYNEscVariablesManager::GetAfrVarNameFromVarName(
     const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(kGetAfrVarNameFromVarName);
   ZYNUnicodeString result("$");
   result += ZYNUnicodeString(isVarName.ConvertToChar());
   return result;

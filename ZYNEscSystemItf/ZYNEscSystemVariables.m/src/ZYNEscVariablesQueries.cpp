@@ -1,6 +1,7 @@
 // Activation variables: the read-only questions about a dictionary that
 // decide nothing (why a variable has its status, which variables it holds).
 #include "ZYNEscDecisionRecord.h"
+#include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
@@ -35,6 +36,8 @@ std::string DetailText(int iPacked, const struct_EscVariableInfo& iInfo,
 HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
                                                 const ZYNString& isVarName,
                                                 ZYNEscDecisionInfo& oInfo) {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariablesManager::GetDecisionInfo");
   if (ZYNEscOverrideAccess::AnyAlive()) {
     if (const ZYNEscVariableOverride* pOverride =
             ZYNEscOverrideAccess::Find(isDicoName, isVarName)) {
@@ -79,6 +82,8 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
 
 HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
                                                  ZYNListValZYNString& oNames) {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariablesManager::GetVariableNames");
   oNames.RemoveAll();
   struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
   if (!pDico) return E_FAIL;
