@@ -60,6 +60,19 @@ def main():
         rows.append((f"ObserverQuickSort/{n} / StdSort/{n}",
                      t(f"BM_ObserverQuickSort/{n}") / t(f"BM_StdSort/{n}"),
                      1.3))
+    rows.append(("ObserverQuickSort/65536 / StdSortPointers/65536",
+                 t("BM_ObserverQuickSort/65536")
+                 / t("BM_StdSortPointers/65536"), 1.0))
+    # Locate asks every element for its implementation pointer, std::find
+    # compares words: reported, not held to it.
+    for floor in ("StdFind", "FindByImplementation"):
+        rows.append((f"ObserverLocate/65536 / {floor}/65536 (reference)",
+                     t("BM_ObserverLocate/65536") / t(f"BM_{floor}/65536"),
+                     None))
+    rows.append(("ObserverInsertRemove/65536 / VectorInsertErase/65536"
+                 " (reference)",
+                 t("BM_ObserverInsertRemove/65536")
+                 / t("BM_VectorInsertErase/65536"), None))
     for op in ("ObserverRemoveDuplicates", "ObserverIntersection"):
         rows.append((f"{op}: per element, 65536 / 1024",
                      per(f"BM_{op}/65536", 65536) / per(f"BM_{op}/1024", 1024),
