@@ -7,10 +7,15 @@
 //   zyn_platform_scenario search-folders  prints the component search
 //                                         folders, one a line
 //   zyn_platform_scenario create NAME... creates each NAME, prints the result
+//   zyn_platform_scenario create-together NAME  creates NAME from 4 threads
+//                                               at once, prints the count
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
@@ -104,6 +109,26 @@ int Create(int iCount, char** iNames) {
   return 0;
 }
 
+// The first creations of a process race to load the module folders.
+int CreateTogether(const char* iName) {
+  std::atomic<int> iCreated{0};
+  std::atomic<bool> bGo{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&] {
+      while (!bGo) std::this_thread::yield();
+      void* pItf = nullptr;
+      if (SUCCEEDED(
+              ZYNInstantiateComponent(iName, CLSID_ZYNBaseUnknown, &pItf)))
+        ++iCreated;
+      if (pItf) static_cast<ZYNBaseUnknown*>(pItf)->Release();
+    });
+  bGo = true;
+  for (std::thread& thread : threads) thread.join();
+  std::printf("%s created %d times\n", iName, iCreated.load());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,11 +137,14 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "call-log") == 0) return CallLog();
   if (argc == 2 && std::strcmp(argv[1], "search-folders") == 0)
     return SearchFolders();
+  if (argc == 3 && std::strcmp(argv[1], "create-together") == 0)
+    return CreateTogether(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "create") == 0)
     return Create(argc - 2, argv + 2);
   std::fprintf(
       stderr,
-      "usage: %s fatal|exit-end|call-log|search-folders|create NAME...\n",
+      "usage: %s fatal|exit-end|call-log|search-folders|create NAME...|"
+      "create-together NAME\n",
       argv[0]);
   return 2;
 }
