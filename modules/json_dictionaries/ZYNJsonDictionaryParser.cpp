@@ -209,10 +209,10 @@ class DictionaryReader {
   bool string(std::string& ioValue) {
     switch (Expects()) {
       case Expect::String:
-        StoreString(std::move(ioValue));
+        StoreString(ioValue);
         break;
       case Expect::StringElement:
-        StoreElement(std::move(ioValue));
+        StoreElement(ioValue);
         break;
       default:
         Unexpected(Kind::String);
@@ -256,7 +256,8 @@ class DictionaryReader {
   }
   bool key(std::string& ioKey) {
     Frame& frame = m_Frames.back();
-    frame._Key = std::move(ioKey);
+    // Copied, not moved: the parser keeps its buffer for the next token.
+    frame._Key.assign(ioKey);
     unsigned iKnown = KnownKey(frame._Role, frame._Key);
     bool bRepeated = false;
     if (iKnown) {
@@ -416,19 +417,21 @@ class DictionaryReader {
       EntryVariable()._iSubLevel = iValue;
   }
 
-  void StoreString(std::string&& iValue) {
+  // Strings are copied, not moved: the parser keeps its buffer for the
+  // next token, and each copy is made at its size.
+  void StoreString(const std::string& iValue) {
     if (m_Frames.back()._iKey == kName) {
-      EntryVariable()._Name = std::move(iValue);
+      EntryVariable()._Name = iValue;
       m_bNameIsString = true;
     } else
-      EntryVariable()._Annotation = std::move(iValue);
+      EntryVariable()._Annotation = iValue;
   }
 
-  void StoreElement(std::string&& iValue) {
+  void StoreElement(const std::string& iValue) {
     if (m_Frames.back()._Role == Role::Forbidden)
-      m_Reading._Data._ForbiddenForRecord.push_back(std::move(iValue));
+      m_Reading._Data._ForbiddenForRecord.push_back(iValue);
     else
-      EntryVariable()._Globals.push_back(std::move(iValue));
+      EntryVariable()._Globals.push_back(iValue);
   }
 
   // Moves past the value just begun in the array holding it; always true,
@@ -485,13 +488,17 @@ class DictionaryReader {
 
   // Gives the faults of the entry being read, now that its label is known.
   void FlushEntry() {
+    m_bInEntry = false;
+    if (m_EntryFaults.empty() && m_iEntryFaultsDropped == 0) {
+      m_bNameIsString = false;
+      return;
+    }
     std::string label = "variables[" + std::to_string(m_iEntry) + "]";
     if (m_bNameIsString) label += " (" + Quoted(EntryVariable()._Name) + ")";
     label += " at line " + std::to_string(EntryVariable()._iLine);
     for (const EntryFault& fault : m_EntryFaults)
       m_Faults.Add(fault._bLabelled ? label + fault._Text : fault._Text);
     m_Faults.AddUnlisted(m_iEntryFaultsDropped);
-    m_bInEntry = false;
     m_bNameIsString = false;
     m_EntryFaults.clear();
   }
