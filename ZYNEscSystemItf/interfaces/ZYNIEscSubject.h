@@ -46,6 +46,9 @@ ZYN_DECLARE_HANDLE(ExportedByZYNEscSystemItf, ZYNIEscSubject);
 
 // Creates the "ZYNEEscSubject" component into oSubject, which is emptied
 // first. E_FAIL when it cannot be created or does not offer
-// IID_ZYNIEscSubject, S_OK otherwise.
+// IID_ZYNIEscSubject, S_OK otherwise. The package's own component comes
+// from its components folder: it notifies, in attachment order, the
+// observers attached when a notification starts that are still attached at
+// their turn.
 ExportedByZYNEscSystemItf HRESULT
 ZYNCreateZYNIEscSubject(ZYNIEscSubject_var& oSubject);
