@@ -1,16 +1,121 @@
 #!/usr/bin/env python3
-"""Prints the ratio table of one zynesc_bench run from its JSON output.
+"""Prints the ratio table of one zynesc_bench run from its JSON output and,
+with --page, writes the performance page around it.
 
-Every ratio compares two benchmarks of the same run, on the median CPU time
-of their repetitions (the mean when the run had no repetitions). Usage:
-zynesc_bench_ratios.py RESULTS.json
+Every ratio compares two benchmarks of the same run, on the median time of
+their repetitions (the mean when the run had no repetitions): CPU time, or
+the measured time of benchmarks that time themselves (/manual_time).
+Usage: zynesc_bench_ratios.py RESULTS.json [--page PAGE.md]
 """
 import json
 import os
 import sys
 
+# One row per ratio: (figure, floor or peer, goal). A figure or floor is a
+# benchmark name, or (name, n) for its time per element (divided by n). The
+# goal is the largest ratio that meets it; None makes a reference row.
+# Extend the table by one line.
+ROWS = [
+    ("BM_IsActiveCached/10", "BM_LookupLimit/10", 1.3),
+    ("BM_IsActiveCached/1000", "BM_LookupLimit/1000", 1.3),
+    ("BM_IsActiveCached/100000", "BM_LookupLimit/100000", 1.3),
+    ("BM_IsActiveCached/10", "BM_UnorderedMapLookup/10", 0.6),
+    ("BM_IsActiveCached/1000", "BM_UnorderedMapLookup/1000", 0.6),
+    ("BM_IsActiveCached/100000", "BM_UnorderedMapLookup/100000", 0.6),
+    ("BM_IsActiveCached/100000", "BM_IsActiveCached/10", 1.5),
+    ("BM_IsActiveFirstDecision/10", "BM_FirstDecisionFloor/10", 2.0),
+    ("BM_IsActiveFirstDecision/1000", "BM_FirstDecisionFloor/1000", 2.0),
+    ("BM_IsActiveFirstDecision/100000", "BM_FirstDecisionFloor/100000", 2.0),
+    ("BM_ResetVariable/100000", "BM_ResetVariable/10", 2.0),
+    ("BM_UnorderedMapLookup/100000", "BM_UnorderedMapLookup/10", None),
+    ("BM_ObserverAppend/16", "BM_VectorAppend/16", 1.5),
+    ("BM_ObserverAppend/1024", "BM_VectorAppend/1024", 1.5),
+    ("BM_ObserverAppend/65536", "BM_VectorAppend/65536", 1.5),
+    ("BM_ObserverQuickSort/16", "BM_StdSort/16", 1.3),
+    ("BM_ObserverQuickSort/1024", "BM_StdSort/1024", 1.3),
+    ("BM_ObserverQuickSort/65536", "BM_StdSort/65536", 1.3),
+    ("BM_ObserverQuickSort/65536", "BM_StdSortPointers/65536", 1.0),
+    # Locate asks every element for its implementation pointer, std::find
+    # compares words: reported, not held to it.
+    ("BM_ObserverLocate/65536", "BM_StdFind/65536", None),
+    ("BM_ObserverLocate/65536", "BM_FindByImplementation/65536", None),
+    ("BM_ObserverInsertRemove/65536", "BM_VectorInsertErase/65536", None),
+    (("BM_ObserverRemoveDuplicates/65536", 65536),
+     ("BM_ObserverRemoveDuplicates/1024", 1024), 4.0),
+    (("BM_ObserverIntersection/65536", 65536),
+     ("BM_ObserverIntersection/1024", 1024), 4.0),
+    ("BM_ObserverRemoveDuplicates/65536", "BM_HashDedupBaseline/65536", None),
+    (("BM_GetOcc/16", 16), ("BM_GetOcc/4", 4), 2.0),
+    (("BM_GetOcc/64", 64), ("BM_GetOcc/4", 4), 2.0),
+    (("BM_TruncateComplete/16", 16), ("BM_TruncateComplete/4", 4), 2.0),
+    (("BM_TruncateComplete/64", 64), ("BM_TruncateComplete/4", 4), 2.0),
+    ("BM_IsActiveCachedWithOverrideElsewhere/1000",
+     "BM_IsActiveCachedWithoutOverride/1000", 1.5),
+    ("BM_IsActiveCachedWithOverrideElsewhere/100000",
+     "BM_IsActiveCachedWithoutOverride/100000", 1.5),
+    ("BM_IsActiveOverridden/1000", "BM_IsActiveCachedWithoutOverride/1000",
+     None),
+    ("BM_JsonDictionaryLoad/100000", "BM_JsonParseFloor/100000", 1.0),
+    (("BM_JsonDictionaryLoad/100000", 100000),
+     ("BM_JsonDictionaryLoad/1000", 1000), 1.3),
+    # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
+    # results; the row is left out when that file is absent.
+    ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
+]
+
+PAGE_HEAD = """# Performance
+
+Written by `scripts/bench.sh` from one run of `zynesc_bench` (the `release`
+preset; 5 repetitions of each benchmark, randomly interleaved, 0.2 s each).
+Every figure is a ratio of two benchmarks of that same run, each beside its
+floor or peer; the median time of the repetitions counts (in ns; the JSON
+peak memory row in KiB). Run it again with:
+
+```
+scripts/bench.sh                      # arguments go to zynesc_bench
+```
+
+## What is measured
+
+Variables (`bench/ZYNVariablesBench.cpp`). Each bench dictionary holds N
+variables whose names mix lengths of 8 to 40 bytes, half of them longer
+than the name index keeps inline, and half of them active by the level;
+every benchmark asks them in a seeded random order, from copies of the
+names made in that order.
+
+- `BM_IsActiveCached/N`: a decided variable asked again.
+  Floor `BM_LookupLimit/N`: one hash of the name, one probe into a flat
+  table of N 64-byte slots, one `memcmp` (the names whose slot an earlier
+  name took are left out, so every lookup is one probe). Peer
+  `BM_UnorderedMapLookup/N`: `std::unordered_map<std::string, unsigned
+  char>::find` of the same names in the same order.
+- `BM_IsActiveFirstDecision/N`: one iteration is a batch deciding each name
+  of the floor's table once, on a dictionary that has decided nothing yet
+  (`ResetAllVariables` after each batch, outside the timing). Floor
+  `BM_FirstDecisionFloor/N`: the same batch applying the same rules without
+  a cache: one hash and one slot give the level, the same settings are read
+  (the name; when active, the name with "_Deactivated" and with "NO_"),
+  nothing is allocated.
+- `BM_ResetVariable/N`: every variable decided; each iteration forgets one
+  at a random place among the decisions (`ResetVariable`), then decides it
+  again. Compared with the same at N = 10.
+
+Observer list (`bench/ZYNObserverListBench.cpp`), descriptor wrapper
+(`bench/ZYNVODWrapperBench.cpp`), overrides (`bench/ZYNOverrideBench.cpp`)
+and JSON dictionaries (`bench/ZYNJsonDictionaryBench.cpp`): each list
+operation beside the same work done by the standard containers on the same
+handles; the wrapper's walks per level at depths 4, 16 and 64 (a per-level
+cost within twice the cost at depth 4 reads as linear); a cached decision
+while an override of another variable lives, beside the same without; a
+JSON dictionary's load beside parsing its file alone.
+"""
+
+
+NS_PER = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
 
 def load_times(path):
+    """Median times in ns by benchmark name, and the run's context."""
     with open(path, encoding="utf-8") as stream:
         data = json.load(stream)
     means, medians = {}, {}
@@ -18,119 +123,100 @@ def load_times(path):
         if entry.get("error_occurred"):
             raise SystemExit(f"{entry['name']}: {entry.get('error_message')}")
         name = entry.get("run_name", entry["name"])
+        manual = name.endswith("/manual_time")
+        name = name[: -len("/manual_time")] if manual else name
+        time = entry["real_time" if manual else "cpu_time"] * NS_PER.get(
+            entry.get("time_unit", "ns"), 1)
         kind = entry.get("aggregate_name")
         if kind == "median":
-            medians[name] = entry["cpu_time"]
+            medians[name] = time
         elif kind in (None, "", "mean"):
-            means.setdefault(name, []).append(entry["cpu_time"])
+            means.setdefault(name, []).append(time)
     times = {name: sum(v) / len(v) for name, v in means.items()}
     times.update(medians)
-    return times, data.get("context", {})
-
-
-def main():
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    times, context = load_times(sys.argv[1])
-
-    def t(name):
-        if name not in times:
-            raise SystemExit(f"missing benchmark {name} in {sys.argv[1]}")
-        return times[name]
-
-    def per(name, n):
-        return t(name) / n
-
-    # (what, ratio, goal or None, how the goal reads)
-    rows = [
-        ("IsActiveCached/100000 / IsActiveCached/10",
-         t("BM_IsActiveCached/100000") / t("BM_IsActiveCached/10"), 1.5),
-        ("IsActiveCached/100000 / UnorderedMapLookup/100000",
-         t("BM_IsActiveCached/100000") / t("BM_UnorderedMapLookup/100000"),
-         3.0),
-        ("UnorderedMapLookup/100000 / UnorderedMapLookup/10 (reference)",
-         t("BM_UnorderedMapLookup/100000") / t("BM_UnorderedMapLookup/10"),
-         None),
-    ]
-    for n in (16, 1024, 65536):
-        rows.append((f"ObserverAppend/{n} / VectorAppend/{n}",
-                     t(f"BM_ObserverAppend/{n}") / t(f"BM_VectorAppend/{n}"),
-                     1.5))
-    for n in (16, 1024, 65536):
-        rows.append((f"ObserverQuickSort/{n} / StdSort/{n}",
-                     t(f"BM_ObserverQuickSort/{n}") / t(f"BM_StdSort/{n}"),
-                     1.3))
-    rows.append(("ObserverQuickSort/65536 / StdSortPointers/65536",
-                 t("BM_ObserverQuickSort/65536")
-                 / t("BM_StdSortPointers/65536"), 1.0))
-    # Locate asks every element for its implementation pointer, std::find
-    # compares words: reported, not held to it.
-    for floor in ("StdFind", "FindByImplementation"):
-        rows.append((f"ObserverLocate/65536 / {floor}/65536 (reference)",
-                     t("BM_ObserverLocate/65536") / t(f"BM_{floor}/65536"),
-                     None))
-    rows.append(("ObserverInsertRemove/65536 / VectorInsertErase/65536"
-                 " (reference)",
-                 t("BM_ObserverInsertRemove/65536")
-                 / t("BM_VectorInsertErase/65536"), None))
-    for op in ("ObserverRemoveDuplicates", "ObserverIntersection"):
-        rows.append((f"{op}: per element, 65536 / 1024",
-                     per(f"BM_{op}/65536", 65536) / per(f"BM_{op}/1024", 1024),
-                     4.0))
-    rows.append(("ObserverRemoveDuplicates/65536 / HashDedupBaseline/65536"
-                 " (reference)",
-                 t("BM_ObserverRemoveDuplicates/65536")
-                 / t("BM_HashDedupBaseline/65536"), None))
-    for op in ("GetOcc", "TruncateComplete"):
-        for d in (16, 64):
-            rows.append((f"{op}: per level, depth {d} / depth 4",
-                         per(f"BM_{op}/{d}", d) / per(f"BM_{op}/4", 4), 2.0))
-    for n in (1000, 100000):
-        rows.append((f"IsActiveCachedWithOverrideElsewhere/{n} / "
-                     f"IsActiveCachedWithoutOverride/{n}",
-                     t(f"BM_IsActiveCachedWithOverrideElsewhere/{n}")
-                     / t(f"BM_IsActiveCachedWithoutOverride/{n}"), 1.5))
-    rows.append(("IsActiveOverridden/1000 / IsActiveCachedWithoutOverride/1000"
-                 " (reference)",
-                 t("BM_IsActiveOverridden/1000")
-                 / t("BM_IsActiveCachedWithoutOverride/1000"), None))
-    rows.append(("IsActiveFirstDecision/100000 / IsActiveFirstDecision/10"
-                 " (reference)",
-                 t("BM_IsActiveFirstDecision/100000")
-                 / t("BM_IsActiveFirstDecision/10"), None))
-
-    rows.append(("JsonDictionaryLoad/100000 / JsonParseFloor/100000",
-                 t("BM_JsonDictionaryLoad/100000")
-                 / t("BM_JsonParseFloor/100000"), 1.0))
-    rows.append(("JsonDictionaryLoad: per variable, 100000 / 1000",
-                 per("BM_JsonDictionaryLoad/100000", 100000)
-                 / per("BM_JsonDictionaryLoad/1000", 1000), 1.3))
-    # Written by scripts/bench.sh beside the results: peak resident sizes.
-    peak_path = os.path.join(os.path.dirname(sys.argv[1]),
-                             "zynesc_json_peak.json")
+    peak_path = os.path.join(os.path.dirname(path), "zynesc_json_peak.json")
     if os.path.exists(peak_path):
         with open(peak_path, encoding="utf-8") as stream:
             peak = json.load(stream)
-        rows.append(("JSON peak memory, 100000: load / parse only",
-                     peak["load_kib"] / peak["parse_kib"], 1.0))
+        times["json_peak_load_kib"] = peak["load_kib"]
+        times["json_peak_parse_kib"] = peak["parse_kib"]
+    return times, data.get("context", {})
 
-    # What nproc prints: the processors this process may run on.
-    cores = len(os.sched_getaffinity(0))
-    print(f"\nRatios of one run (median CPU time), nproc = {cores}, "
-          f"{context.get('num_cpus', '?')} CPUs at "
-          f"{context.get('mhz_per_cpu', '?')} MHz:\n")
-    width = max(len(row[0]) for row in rows)
-    print(f"| {'ratio'.ljust(width)} | measured | goal   | met |")
-    print(f"| {'-' * width} | -------- | ------ | --- |")
+
+def describe(term):
+    return term if isinstance(term, str) else f"{term[0]} per element"
+
+
+def evaluate(term, times, path):
+    name, count = (term, 1) if isinstance(term, str) else term
+    if name not in times:
+        raise SystemExit(f"missing benchmark {name} in {path}")
+    return times[name] / count
+
+
+def table(times, path):
+    """The markdown table and the number of goals missed."""
+    lines = ["| figure | floor or peer | figure | floor | ratio | goal | met |",
+             "| --- | --- | ---: | ---: | ---: | --- | --- |"]
     missed = 0
-    for what, ratio, goal in rows:
+    for figure, floor, goal in ROWS:
+        if figure == "json_peak_load_kib" and figure not in times:
+            continue
+        a, b = evaluate(figure, times, path), evaluate(floor, times, path)
+        ratio = a / b
         if goal is None:
-            goal_text, met = "-", "-"
+            goal_text, met = "(reference)", ""
         else:
-            goal_text, met = f"<= {goal:g}", "yes" if ratio <= goal else "NO"
+            goal_text = f"<= {goal:g}"
+            met = "yes" if ratio <= goal else "NO"
             missed += ratio > goal
-        print(f"| {what.ljust(width)} | {ratio:8.2f} | {goal_text:6} | {met:3} |")
-    print(f"\n{missed} goal(s) not met." if missed else "\nEvery goal met.")
+        lines.append(f"| {describe(figure)} | {describe(floor)} | {a:.1f} "
+                     f"| {b:.1f} | {ratio:.2f} | {goal_text} | {met} |")
+    return lines, missed
+
+
+def machine(context):
+    cores = len(os.sched_getaffinity(0))
+    load = context.get("load_avg") or []
+    text = (f"nproc = {cores}, {context.get('num_cpus', '?')} CPUs at "
+            f"{context.get('mhz_per_cpu', '?')} MHz, run of "
+            f"{context.get('date', '?')}")
+    if load:
+        text += ", load average " + " / ".join(f"{x:.1f}" for x in load)
+    noisy = bool(load) and max(load) > cores / 2
+    return text, noisy
+
+
+def main():
+    args = sys.argv[1:]
+    page = None
+    if len(args) == 3 and args[1] == "--page":
+        page = args[2]
+    elif len(args) != 1:
+        raise SystemExit(__doc__)
+    times, context = load_times(args[0])
+    lines, missed = table(times, args[0])
+    summary = (f"{missed} goal(s) not met." if missed else "Every goal met.")
+    where, noisy = machine(context)
+    print(f"\nRatios of one run (median time), {where}:\n")
+    print("\n".join(lines))
+    print(f"\n{summary}")
+    if page is None:
+        return
+    text = [PAGE_HEAD, "## Figures of the last run", "",
+            f"Measured on {where}. {summary}"]
+    if noisy:
+        text.append("")
+        text.append("The machine was shared with other work during the run "
+                    "(load average above half the processors): the figures "
+                    "are noisy, the ratios less so, as both sides of each "
+                    "ratio ran interleaved in the same run.")
+    text.append("")
+    text.extend(lines)
+    os.makedirs(os.path.dirname(page) or ".", exist_ok=True)
+    with open(page, "w", encoding="utf-8") as stream:
+        stream.write("\n".join(text) + "\n")
+    print(f"Wrote {page}")
 
 
 if __name__ == "__main__":

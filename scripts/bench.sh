@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds zynesc_bench in Release (the `release` preset), runs every
-# benchmark with its baseline in one run, and prints the ratio table of the
-# README's Performance section. Arguments are passed to zynesc_bench (for
-# instance --benchmark_filter=Observer).
+# benchmark beside its floor or peer in one run, prints the ratio table and
+# writes it, with what each benchmark measures, to doc/performance.md.
+# Arguments are passed to zynesc_bench (for instance
+# --benchmark_filter=Observer, which needs no page: the ratios are then
+# printed only when every benchmark of the table ran).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -38,4 +40,8 @@ parse_kib=$("$peak" parse "$peak_dir/BenchJson100000.json" | sed -n 's/^peak_kib
 printf '{"load_kib": %s, "parse_kib": %s}\n' "$load_kib" "$parse_kib" \
   > build/release/zynesc_json_peak.json
 
-python3 bench/zynesc_bench_ratios.py "$results"
+if [ "$#" -eq 0 ]; then
+  python3 bench/zynesc_bench_ratios.py "$results" --page doc/performance.md
+else
+  python3 bench/zynesc_bench_ratios.py "$results"
+fi

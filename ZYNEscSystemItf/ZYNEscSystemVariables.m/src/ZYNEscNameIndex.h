@@ -82,6 +82,40 @@ inline std::uint64_t ZYNEscHashName(std::string_view iText) {
                    Mix::Fold(a ^ k1, b ^ seed));
 }
 
+// Whether two texts are equal. Short texts, as names are, compare in a few
+// word reads without a call (overlapping reads cover the tail).
+inline bool ZYNEscSameText(std::string_view iA, std::string_view iB) {
+  const std::size_t length = iA.size();
+  if (length != iB.size()) return false;
+  const char* pA = iA.data();
+  const char* pB = iB.data();
+  if (length >= 8) {
+    if (length > 64) return std::memcmp(pA, pB, length) == 0;
+    std::uint64_t wordA;
+    std::uint64_t wordB;
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k + 8 < length; k += 8) {
+      std::memcpy(&wordA, pA + k, 8);
+      std::memcpy(&wordB, pB + k, 8);
+      differ |= wordA ^ wordB;
+    }
+    std::memcpy(&wordA, pA + length - 8, 8);
+    std::memcpy(&wordB, pB + length - 8, 8);
+    return (differ | (wordA ^ wordB)) == 0;
+  }
+  if (length >= 4) {
+    std::uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, pA, 4);
+    std::memcpy(&b0, pB, 4);
+    std::memcpy(&a1, pA + length - 4, 4);
+    std::memcpy(&b1, pB + length - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (std::size_t k = 0; k < length; ++k)
+    if (pA[k] != pB[k]) return false;
+  return true;
+}
+
 // The hash the variables' indexes use.
 struct ZYNEscNameHash {
   std::uint64_t operator()(std::string_view iText) const {
@@ -140,7 +174,7 @@ class ZYNEscNameIndexOf {
       ++m_iRepeats;
       return false;
     }
-    if ((m_iDistinct + 1) * 2 > m_Capacity) Grow();
+    if ((m_iDistinct + 1) * 2 > m_Capacity) Grow(m_iDistinct + 1);
     Slot slot{};
     slot.m_Hash = iHash;
     slot.m_Pos = static_cast<std::uint32_t>(m_Elements.size());
@@ -149,6 +183,16 @@ class ZYNEscNameIndexOf {
     Place(slot);
     ++m_iDistinct;
     return true;
+  }
+
+  // Makes room for iCount names at once, so that filling the index up to
+  // them never grows the table or the element records again. Nothing when
+  // it already has room.
+  void Reserve(int iCount) {
+    if (iCount <= 0) return;
+    m_Elements.reserve(static_cast<std::size_t>(iCount));
+    if (static_cast<std::size_t>(iCount) * 2 > m_Capacity)
+      Grow(static_cast<std::size_t>(iCount));
   }
 
   // Forgets the first occurrence of iName (iHash being HashOf(iName))
@@ -307,9 +351,9 @@ class ZYNEscNameIndexOf {
     return std::string_view(pText, length);
   }
   static bool KeyEquals(const Slot& iSlot, std::string_view iName) {
-    if (iSlot.m_Length == kLongKey) return LongKey(iSlot) == iName;
-    return iSlot.m_Length == iName.size() &&
-           std::memcmp(iSlot.m_Key, iName.data(), iName.size()) == 0;
+    if (iSlot.m_Length == kLongKey)
+      return ZYNEscSameText(LongKey(iSlot), iName);
+    return ZYNEscSameText(std::string_view(iSlot.m_Key, iSlot.m_Length), iName);
   }
 
   // The slot of iName's first occurrence (iHash is its hash), null when
@@ -400,13 +444,13 @@ class ZYNEscNameIndexOf {
     --m_iDistinct;
   }
 
-  // Makes room for one more first occurrence: a table twice as large, the
-  // slots moved over (the long texts stay where they are).
-  void Grow() {
+  // Makes room for iDistinct first occurrences: a table at least twice as
+  // large, the slots moved over (the long texts stay where they are).
+  void Grow(std::size_t iDistinct) {
     Slot* pOld = m_pSlots;
     const std::size_t oldCapacity = m_Capacity;
     std::size_t capacity = 16;
-    while ((m_iDistinct + 1) * 2 > capacity) capacity *= 2;
+    while (iDistinct * 2 > capacity) capacity *= 2;
     m_pSlots = new Slot[capacity]();
     m_Capacity = capacity;
     m_Mask = capacity - 1;

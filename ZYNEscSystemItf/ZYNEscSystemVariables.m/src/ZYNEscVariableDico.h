@@ -64,20 +64,27 @@ struct struct_EscVariableDico {
   // when none was forgotten.
   void CompactDecisions() {
     if (_CachedIndex.Forgotten() == 0) return;
-    ZYNListValZYNString names;
-    ZYNRawCollint statuses(0);
-    ZYNRawCollint reasons(0);
+    // In place: each kept decision moves down over the forgotten places,
+    // then the tail goes (from the end, so nothing else moves).
+    int iKept = 0;
     for (int iPos = 1; iPos <= _CachedNames.Size(); ++iPos) {
       if (_CachedIndex.IsForgotten(iPos)) continue;
-      names.Append(_CachedNames[iPos]);
-      statuses.Append(_CachedStatus[iPos]);
-      reasons.Append(_CachedReasons[iPos]);
+      if (++iKept == iPos) continue;
+      _CachedNames[iKept] = std::move(_CachedNames[iPos]);
+      _CachedStatus[iKept] = _CachedStatus[iPos];
+      _CachedReasons[iKept] = _CachedReasons[iPos];
     }
-    _CachedNames = std::move(names);
-    _CachedStatus = std::move(statuses);
-    _CachedReasons = std::move(reasons);
+    for (int iPos = _CachedNames.Size(); iPos > iKept; --iPos) {
+      _CachedNames.RemovePosition(iPos);
+      _CachedStatus.RemovePosition(iPos);
+      _CachedReasons.RemovePosition(iPos);
+    }
     _CachedIndex.Compacted();
   }
+  // Makes room in the cache's index for every variable of the dictionary,
+  // so that deciding them never grows it again (one table of the right
+  // size instead of one per doubling).
+  void ReserveDecisions() { _CachedIndex.Reserve(_VariableIndex.Size()); }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _CachedIndex.Size(); }
 

@@ -89,6 +89,31 @@ bool LevelActivates(const struct_EscVariableInfo& iInfo, int iMovraLevel,
   return iInfo._iLevel == iMovraLevel && (iInfo._iSubLevel <= 0 || iInODT == 1);
 }
 
+// What a decision needs from a variable's info record, kept as the value
+// byte of the dictionary's index, so that a decision reads the record (and
+// the list of records) only for its global variables.
+enum ZYNEscVariableProfile : unsigned char {
+  kProfileNullRecord = 1,
+  kProfilePositiveLevel = 2,   // _iLevel > 0
+  kProfileLevelActivates = 4,  // LevelActivates at the running level
+  kProfileGlobals = 8,         // has global variables
+  kProfileRecordInODT = 16,    // _RecordInODT
+};
+
+// The profile of ipInfo (null allowed) under the running level and
+// harness setting, both fixed when the library loads.
+unsigned char ProfileOf(const struct_EscVariableInfo* ipInfo, int iMovraLevel,
+                        int iInODT) {
+  if (!ipInfo) return kProfileNullRecord;
+  unsigned char profile = 0;
+  if (ipInfo->_iLevel > 0) profile |= kProfilePositiveLevel;
+  if (LevelActivates(*ipInfo, iMovraLevel, iInODT))
+    profile |= kProfileLevelActivates;
+  if (ipInfo->_GlobalVariables.Size() > 0) profile |= kProfileGlobals;
+  if (ipInfo->_RecordInODT) profile |= kProfileRecordInODT;
+  return profile;
+}
+
 // The status a recorded value gives. The low 8 bits, except that a non-zero
 // value whose low 8 bits are 0 (256, 512...) stays active (1) instead of
 // silently becoming inactive.
@@ -342,7 +367,8 @@ ZYNEscVariablesManager::~ZYNEscVariablesManager() = default;
 struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
     const ZYNString& isDicoName) {
   ZYNEscVariablesData& data = s_Data;
-  if (data._pLastDico && isDicoName == data._LastDicoName)
+  if (data._pLastDico &&
+      ZYNEscSameText(isDicoName.View(), data._LastDicoName.View()))
     return data._pLastDico;
   if (const int iPos = data._pDicoIndex->Find(isDicoName.View())) {
     auto* pFound = static_cast<struct_EscVariableDico*>(data._Dicos[iPos]);
@@ -388,7 +414,9 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
         static_cast<struct_EscVariableInfo*>(pVarDico->_VariableInfos[iInfo]);
     const ZYNString name = pInfo ? pInfo->_Name : ZYNString();
     const int iPos = pVarDico->_VariableNames.Append(name);
-    if (!pVarDico->_VariableIndex.Add(name.View()) && !iFirstRepeat)
+    const unsigned char profile =
+        ProfileOf(pInfo, data._iMovraLevel, data._iInODT);
+    if (!pVarDico->_VariableIndex.Add(name.View(), profile) && !iFirstRepeat)
       iFirstRepeat = iPos;
   }
 
@@ -443,7 +471,13 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
             ZYNEscOverrideAccess::Find(isDicoName, isVarName))
       return ZYNEscOverrideAccess::Status(*pOverride);
   }
-  struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
+  // A run of calls on one dictionary skips even the call of GetVariableDico.
+  ZYNEscVariablesData& data = s_Data;
+  struct_EscVariableDico* pDico =
+      data._pLastDico &&
+              ZYNEscSameText(isDicoName.View(), data._LastDicoName.View())
+          ? data._pLastDico
+          : GetVariableDico(isDicoName);
   if (!pDico) {
     ReportUnexpected("!pDico", 184, kIsActive);
     return 0;
@@ -454,45 +488,48 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
   unsigned char cachedStatus = 0;
   if (pDico->_CachedIndex.Find(name, hash, cachedStatus)) return cachedStatus;
 
-  unsigned char ignored = 0;
+  unsigned char profile = 0;
   const int iVarLocationInDico =
-      pDico->_VariableIndex.Find(name, hash, ignored);
+      pDico->_VariableIndex.Find(name, hash, profile);
   if (iVarLocationInDico <= 0) {
     std::printf("Variable %s not found in dico %s", isVarName.ConvertToChar(),
                 isDicoName.ConvertToChar());
     ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
     return 0;
   }
-  const auto* pInfo = static_cast<const struct_EscVariableInfo*>(
-      pDico->_VariableInfos[iVarLocationInDico]);
-  if (!pInfo) {
+  if (profile & kProfileNullRecord) {
     ReportUnexpected("!pInfo", 196, kIsActive);
     return 0;
   }
 
-  const ZYNEscVariablesData& data = s_Data;
   unsigned char status = 0;
   int iReason = 0;
   // The reason kept with the decision, set where each rule decides.
   ZYNEscDecisionReason eReason = ZYNEscDecisionReason::NotActive;
   int iDetail = 0;
-  const bool bLevel = LevelActivates(*pInfo, data._iMovraLevel, data._iInODT);
+  const bool bLevel = profile & kProfileLevelActivates;
+  const bool bPositiveLevel = profile & kProfilePositiveLevel;
 
-  if (pDico->_OnlyGA && pInfo->_iLevel > 0) {
+  if (pDico->_OnlyGA && bPositiveLevel) {
     eReason = ZYNEscDecisionReason::OnlyGA;
     if (bLevel) {
       status = 1;
       iReason = 3;
     }
   } else {
-    const ZYNListValZYNString& globals = pInfo->_GlobalVariables;
-    for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
-      if (_IsGlobalVariableActive(pDico, globals[iGlobal], isDicoName) == 1) {
-        status = 1;
-        iReason = 2;
-        eReason = ZYNEscDecisionReason::GlobalVariable;
-        iDetail = iGlobal;
-        break;
+    if (profile & kProfileGlobals) {
+      const ZYNListValZYNString& globals =
+          static_cast<const struct_EscVariableInfo*>(
+              pDico->_VariableInfos[iVarLocationInDico])
+              ->_GlobalVariables;
+      for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
+        if (_IsGlobalVariableActive(pDico, globals[iGlobal], isDicoName) == 1) {
+          status = 1;
+          iReason = 2;
+          eReason = ZYNEscDecisionReason::GlobalVariable;
+          iDetail = iGlobal;
+          break;
+        }
       }
     }
     if (status == 0) {
@@ -528,7 +565,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
         ZYNFatalErrorSimple("FALSE", kUnitPath, 282);
       }
     }
-    if (data._iRecordCapture == 1 && status == 0 && pInfo->_iLevel > 0) {
+    if (data._iRecordCapture == 1 && status == 0 && bPositiveLevel) {
       status = 1;
       eReason = ZYNEscDecisionReason::RecordingLevel;
       iDetail = 0;
@@ -541,7 +578,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
 
   if (data._iInODT == 1) {
     bool bChangedByRecord = false;
-    if (pInfo->_RecordInODT) {
+    if (profile & kProfileRecordInODT) {
       ZYNRecord* pRecord = ZYNRecord::GetMain();
       if (pRecord && (pRecord->IsCapture() || pRecord->IsReplay())) {
         const int iValue = GetRecordODTVersion(isVarName, 1);
@@ -577,6 +614,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     std::printf(" : %s\n", reasonText.ConvertToChar());
   }
 
+  if (pDico->DecisionCount() == 0) pDico->ReserveDecisions();
   pDico->_CachedIndex.Add(name, hash, status);
   pDico->_CachedNames.Append(isVarName);
   pDico->_CachedStatus.Append(status);
