@@ -100,18 +100,81 @@ names made in that order.
   at a random place among the decisions (`ResetVariable`), then decides it
   again. Compared with the same at N = 10.
 
-Observer list (`bench/ZYNObserverListBench.cpp`), descriptor wrapper
-(`bench/ZYNVODWrapperBench.cpp`), overrides (`bench/ZYNOverrideBench.cpp`)
-and JSON dictionaries (`bench/ZYNJsonDictionaryBench.cpp`): each list
-operation beside the same work done by the standard containers on the same
-handles; the wrapper's walks per level at depths 4, 16 and 64 (a per-level
-cost within twice the cost at depth 4 reads as linear); a cached decision
-while an override of another variable lives, beside the same without; a
-JSON dictionary's load beside parsing its file alone.
+Test overrides (`bench/ZYNOverrideBench.cpp`):
+`BM_IsActiveCachedWithoutOverride/N` and
+`BM_IsActiveCachedWithOverrideElsewhere/N` ask every decided variable in a
+seeded random order, the second while an override of another variable of
+the same dictionary lives; `BM_IsActiveOverridden/1000` asks the overridden
+variable itself.
+
+Observer list (`bench/ZYNObserverListBench.cpp`), N = 16, 1024, 65536:
+`BM_ObserverAppend/N`, `BM_ObserverQuickSort/N`,
+`BM_ObserverRemoveDuplicates/N`, `BM_ObserverIntersection/N` beside
+`BM_VectorAppend/N` (`push_back` of the same handles), `BM_StdSort/N`
+(`std::sort` of the same handles from the same shuffled start, the same
+comparison called through a pointer) and `BM_HashDedupBaseline/N` (a
+`std::vector` copy deduplicated through a `std::unordered_set` of the
+implementation pointers). The intersection takes two lists of N sharing
+N/2. `BM_StdSortPointers/N`: `std::sort` of the raw pointers of the same
+start under the same comparison, the floor of the list's sort.
+`BM_ObserverLocate/N`: `Locate` of one of the list's handles drawn in a
+seeded random order, beside `BM_FindByImplementation/N` (`std::find_if`
+asking each element its implementation pointer, as `Locate` must) and
+`BM_StdFind/N` (`std::find` of the raw pointer). `BM_ObserverInsertRemove/N`:
+`InsertAt` at a random position, then `RemovePosition` at another, the size
+staying N, beside `BM_VectorInsertErase/N` (`std::vector` `insert` and
+`erase` of the same handles at the same positions).
+
+JSON dictionaries (`bench/ZYNJsonDictionaryBench.cpp`):
+`BM_JsonDictionaryLoad/N` creates a dictionary from its file on disk
+through the platform and gives its records back; floor
+`BM_JsonParseFloor/N` reads and parses the same file into a `nlohmann::json`
+tree, nothing else. The file is written as test engineers write them (one
+entry a line, names in a seeded random order, 60-character annotations, a
+global on one entry in four). `scripts/bench.sh` also measures the peak
+memory (`ru_maxrss`) of a process that loads the 100000-variable dictionary
+against one that only parses its file (`zynesc_json_peak`).
+
+Descriptor wrapper (`bench/ZYNVODWrapperBench.cpp`): `BM_GetOcc/D` and
+`BM_TruncateComplete/D`, D = 4, 16, 64, on a spine of depth D whose every
+level has 8 children, resolved along the deepest path and truncated below
+the occurrence halfway down, then completed; a per-level cost within twice
+the cost at depth 4 reads as linear (a quadratic walk would give 4 and 16).
 """
 
 
 NS_PER = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+# Why the variables' figures stand where they do; true of the code, whatever
+# the run (the figures themselves are in the table).
+PAGE_NOTES = """## Where the time goes
+
+- A decided variable: the dictionary asked last is compared by name (a run
+  of calls on one dictionary skips the dictionary index), the variable's
+  name is hashed once, and one 32-byte slot of an open-addressing table (at
+  most half full) holds the hash, the status and a name of up to 18 bytes.
+  A longer name's slot holds the address of the index's own copy of the
+  text: one more dependent load, which the floor, whose 64-byte slots hold
+  every name of these lengths, never pays. At 100000 names both tables are
+  larger than L2, so each lookup waits for memory once, and once more for
+  a long name.
+- A first decision reads the level and the rest of what the rules need from
+  the dictionary index's slot, the info record only for a variable with
+  global variables; it reads the same settings as its floor (the two
+  deactivation names joined on the stack). What the floor does not do is
+  the cache: a probe that misses, a slot written, the name copied into the
+  decision list (and into the index for a long name) with the status and
+  the reason; the cache is sized for the whole dictionary on the first
+  decision.
+- A reset marks the decision forgotten, frees its slot and leaves the lists
+  alone; they are compacted in one pass when read whole (the dump data) or
+  when the forgotten places outnumber the decisions kept, so each forgotten
+  decision costs a constant amount however many came after it. What grows
+  from N = 10 to 100000 is memory: the reset and the decision that follows
+  each wait for the slots of two tables and the element of the forgotten
+  place.
+"""
 
 
 def load_times(path):
@@ -213,6 +276,8 @@ def main():
                     "ratio ran interleaved in the same run.")
     text.append("")
     text.extend(lines)
+    text.append("")
+    text.append(PAGE_NOTES.rstrip("\n"))
     os.makedirs(os.path.dirname(page) or ".", exist_ok=True)
     with open(page, "w", encoding="utf-8") as stream:
         stream.write("\n".join(text) + "\n")
