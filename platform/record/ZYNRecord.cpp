@@ -12,12 +12,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ZYNInt32Text.h"
 #include "ZYNProcess.h"
+#include "ZYNQuotedText.h"
 #include "ZYNRecordNameRule.h"
 
 namespace {
@@ -37,30 +38,16 @@ int FailedStore() {
   return -1;
 }
 
+// A stored value: no '+', as the record writes none.
 bool ParseInt32(std::string_view iText, int& oValue) {
-  if (iText.empty()) return false;
-  const char* pBegin = iText.data();
-  const char* pEnd = pBegin + iText.size();
-  // from_chars takes no '+'; a leading '-' is its own.
-  auto [pStop, ec] = std::from_chars(pBegin, pEnd, oValue);
-  return ec == std::errc() && pStop == pEnd;
+  return zyn::text::ParseInt32(iText, oValue, zyn::text::PlusSign::Refused);
 }
 
+// A name, value or line of the file in a message: '"' and '\' behind a
+// backslash, control and non-ASCII bytes as \xHH.
 std::string Quoted(std::string_view iText) {
-  std::string result = "\"";
-  for (unsigned char c : iText) {
-    if (c == '"' || c == '\\') {
-      result += '\\';
-      result += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-      result += buffer;
-    } else {
-      result += static_cast<char>(c);
-    }
-  }
-  return result + "\"";
+  return zyn::text::Quoted(iText,
+                           {zyn::text::QuoteRule::Marks::Backslashed, true});
 }
 
 bool ReadWholeFile(const std::string& iPath, std::string& oText,

@@ -77,6 +77,14 @@ TEST(ZYNQuotedTextTest, EscapesControlBytesAndWhatTheRuleNames) {
   EXPECT_EQ(zyn::text::Quoted(""), "\"\"");
 }
 
+TEST(ZYNQuotedTextTest, HexEscapesTheBytesAPredicatePicks) {
+  EXPECT_EQ(
+      zyn::text::HexEscaped(
+          "a b\x01\xFF", [](unsigned char c) { return c == ' ' || c >= 0x80; }),
+      "a\\x20b\x01\\xFF");
+  EXPECT_EQ(zyn::text::HexEscaped("", zyn::text::IsControlByte), "");
+}
+
 TEST(ZYNResultNameTest, NamesEveryDefinedCodeAndNoOther) {
   const std::pair<HRESULT, const char*> names[] = {
       {S_OK, "S_OK"},

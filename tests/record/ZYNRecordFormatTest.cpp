@@ -48,6 +48,12 @@ TEST(ZYNRecordFormat, RefusesEveryMalformedText) {
        "the value of B is not a 32-bit decimal integer: \"x\""},
       {"too large", "ZYNRecord capture.ver 1\nA 2147483648\n", 2,
        "the value of A is not a 32-bit decimal integer: \"2147483648\""},
+      {"plus sign", "ZYNRecord capture.ver 1\nA +1\n", 2,
+       "the value of A is not a 32-bit decimal integer: \"+1\""},
+      {"quote, backslash, non-ASCII",
+       "ZYNRecord capture.ver 1\nA \"\\\xC3\xA9\n", 2,
+       "the value of A is not a 32-bit decimal integer: "
+       "\"\\\"\\\\\\xC3\\xA9\""},
       {"two blanks", "ZYNRecord capture.ver 1\nA  1\n", 2,
        "the value of A is not a 32-bit decimal integer: \" 1\""},
       {"carriage return", "ZYNRecord capture.ver 1\nA 1\r\n", 2,

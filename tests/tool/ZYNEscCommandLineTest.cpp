@@ -77,6 +77,10 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
       {{"record-version", "N", "+-1"},
        "record-version: DEFAULT must be a decimal 32-bit integer, got "
        "\"+-1\" (usage: record-version NAME DEFAULT)"},
+      // Quotes, backslashes and non-ASCII bytes are shown as they are.
+      {{"record-version", "N", "\"\\\xC3\xA9\x01"},
+       "record-version: DEFAULT must be a decimal 32-bit integer, got "
+       "\"\"\\\xC3\xA9\\x01\" (usage: record-version NAME DEFAULT)"},
   };
   for (const auto& [words, pText] : bad) {
     auto result = ZYNEscParseCommand(words);

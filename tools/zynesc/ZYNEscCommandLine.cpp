@@ -1,6 +1,7 @@
 #include "ZYNEscCommandLine.h"
 
-#include <charconv>
+#include "ZYNInt32Text.h"
+#include "ZYNQuotedText.h"
 
 namespace {
 
@@ -27,42 +28,13 @@ constexpr CommandShape kCommands[] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-// The text with each byte that ibEscaped picks written as \xHH.
-template <typename Predicate>
-std::string Escaped(std::string_view iText, Predicate ibEscaped) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (unsigned char c : iText) {
-    if (ibEscaped(c)) {
-      text += "\\x";
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    } else {
-      text += static_cast<char>(c);
-    }
-  }
-  return text;
-}
-
 // Shows a word of the user's in an error line, on one line.
-std::string Shown(std::string_view iWord) {
-  return "\"" + Escaped(iWord, IsControl) + "\"";
-}
+std::string Shown(std::string_view iWord) { return zyn::text::Quoted(iWord); }
 
 }  // namespace
 
 bool ZYNEscParseInt32(std::string_view iText, int& oValue) {
-  const char* pBegin = iText.data();
-  const char* pEnd = pBegin + iText.size();
-  // An explicit '+' is allowed, and must be followed by a digit.
-  if (pBegin != pEnd && *pBegin == '+') {
-    ++pBegin;
-    if (pBegin == pEnd || *pBegin < '0' || *pBegin > '9') return false;
-  }
-  auto [pStop, ec] = std::from_chars(pBegin, pEnd, oValue);
-  return ec == std::errc() && pStop == pEnd;
+  return zyn::text::ParseInt32(iText, oValue, zyn::text::PlusSign::Allowed);
 }
 
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
@@ -144,8 +116,8 @@ std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
 }
 
 std::string ZYNEscOneLineWord(std::string_view iWord) {
-  return Escaped(iWord, [](unsigned char c) {
-    return IsControl(c) || c == ' ' || c == '\\';
+  return zyn::text::HexEscaped(iWord, [](unsigned char c) {
+    return zyn::text::IsControlByte(c) || c == ' ' || c == '\\';
   });
 }
 

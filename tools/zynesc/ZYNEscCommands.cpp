@@ -7,26 +7,12 @@
 #include "ZYNEscMisses.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNJsonDictionaryParser.h"
+#include "ZYNResultName.h"
 
 namespace {
 
-const char* CodeName(HRESULT iCode) {
-  switch (iCode) {
-    case S_OK:
-      return "S_OK";
-    case S_FALSE:
-      return "S_FALSE";
-    case E_INVALIDARG:
-      return "E_INVALIDARG";
-    case E_FAIL:
-      return "E_FAIL";
-    default:
-      return nullptr;
-  }
-}
-
 std::string CodeText(HRESULT iCode) {
-  if (const char* pName = CodeName(iCode)) return pName;
+  if (const char* pName = ZYNResultName(iCode)) return pName;
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(iCode));
   return buffer;

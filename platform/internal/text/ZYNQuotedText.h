@@ -1,5 +1,6 @@
-// A text of the user's shown between double quotes in a one-line message.
-// Header-only and free of the platform.
+// A text of the user's shown on one line of a message: bytes escaped as
+// \xHH, and quoted between double quotes. Header-only and free of the
+// platform.
 #pragma once
 
 #include <string>
@@ -7,7 +8,34 @@
 
 namespace zyn::text {
 
-// What, beyond the control bytes (below 0x20, and 0x7F), a message escapes.
+// True for a control byte: below 0x20, and DEL (0x7F).
+constexpr bool IsControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// Appends c as \xHH (two upper-case hexadecimal digits).
+inline void AppendHexEscape(std::string& ioText, unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  ioText += "\\x";
+  ioText += kHex[c >> 4];
+  ioText += kHex[c & 15];
+}
+
+// iText with each byte that ibEscaped(byte) picks written as \xHH, every
+// other byte as it is. Costs one pass and one string of about the text's
+// length.
+template <typename Predicate>
+std::string HexEscaped(std::string_view iText, Predicate ibEscaped) {
+  std::string result;
+  result.reserve(iText.size());
+  for (unsigned char c : iText) {
+    if (ibEscaped(c))
+      AppendHexEscape(result, c);
+    else
+      result += static_cast<char>(c);
+  }
+  return result;
+}
+
+// What, beyond the control bytes, Quoted escapes.
 struct QuoteRule {
   // How a '"' or a '\' inside the text appears.
   enum class Marks { Kept, Backslashed, Hex };
@@ -17,10 +45,9 @@ struct QuoteRule {
 };
 
 // iText between double quotes, on one line: control bytes always, and what
-// iRule names, written \xHH (two upper-case hexadecimal digits). Costs one
-// pass and one string of about the text's length.
+// iRule names, written \xHH. Costs one pass and one string of about the
+// text's length.
 inline std::string Quoted(std::string_view iText, QuoteRule iRule = {}) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string result = "\"";
   result.reserve(iText.size() + 2);
   for (unsigned char c : iText) {
@@ -30,11 +57,9 @@ inline std::string Quoted(std::string_view iText, QuoteRule iRule = {}) {
     } else if (bMark && iRule._eMarks == QuoteRule::Marks::Backslashed) {
       result += '\\';
       result += static_cast<char>(c);
-    } else if (bMark || c < 0x20 || c == 0x7F ||
+    } else if (bMark || IsControlByte(c) ||
                (c >= 0x80 && iRule._bHexNonAscii)) {
-      result += "\\x";
-      result += kHex[c >> 4];
-      result += kHex[c & 15];
+      AppendHexEscape(result, c);
     } else {
       result += static_cast<char>(c);
     }
