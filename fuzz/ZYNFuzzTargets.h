@@ -23,9 +23,10 @@ int RecordFile(const std::uint8_t* ipData, std::size_t iSize);
 // commands have their words and read the same when written back.
 int EscScript(const std::uint8_t* ipData, std::size_t iSize);
 
-// The observer list, driven by a stream of operations on two lists and
-// compared after each one with std::vector models: elements, sizes and the
-// reference count of every observer; nothing is left alive at the end.
+// The observer list, driven by the operation driver of the model test (one
+// byte per choice) and compared after each step with std::vector models:
+// elements, sizes, capacities, null spare slots and the reference count of
+// every observer; nothing is left alive at the end.
 int ObserverList(const std::uint8_t* ipData, std::size_t iSize);
 
 // Reports the failed property and aborts.
