@@ -195,6 +195,9 @@ TEST(ZYNEscSettingsWarnings, NamesTheSettingsThatCannotWork) {
       {{{"ZYN_SOFTWARE_LEVEL", "-0"}},
        "1",
        {"software level 0 from ZYN_SOFTWARE_LEVEL=-0" + kLevel0}},
+      {{{"ZYN_SOFTWARE_LEVEL", "+0.+2"}},
+       "1",
+       {"software level 0 from ZYN_SOFTWARE_LEVEL=+0.+2" + kLevel0}},
       // Forms the platform refuses with its own line.
       {{{"ZYN_SOFTWARE_LEVEL", "0."}}, "1", {}},
       {{{"ZYN_SOFTWARE_LEVEL", "+-0"}}, "1", {}},

@@ -1,23 +1,9 @@
 #include "ZYNEscSettingsWarnings.h"
 
-#include "ZYNEscCommandLine.h"
+#include "ZYNInt32Text.h"
 
 #include <cstring>
 #include <string_view>
-
-namespace {
-
-// The level of "L" or "L.S"; false for any other form.
-bool ParseLevel(std::string_view iText, int& oLevel) {
-  size_t dot = iText.find('.');
-  int iSubLevel = 0;
-  if (dot != std::string_view::npos &&
-      !ZYNEscParseInt32(iText.substr(dot + 1), iSubLevel))
-    return false;
-  return ZYNEscParseInt32(iText.substr(0, dot), oLevel);
-}
-
-}  // namespace
 
 std::vector<std::string> ZYNEscSettingsWarnings(
     const ZYNEscSettingReader& iRead, const char* isDefaultLevel) {
@@ -39,7 +25,10 @@ std::vector<std::string> ZYNEscSettingsWarnings(
                                      std::string(isDefaultLevel) +
                                      " (ZYN_DEFAULT_SOFTWARE_LEVEL)";
   int iLevel = -1;
-  if (!ParseLevel(pLevel ? pLevel : isDefaultLevel, iLevel) || iLevel != 0)
+  int iSubLevel = 0;
+  if (!zyn::text::ParseLevelText(pLevel ? pLevel : isDefaultLevel, iLevel,
+                                 iSubLevel) ||
+      iLevel != 0)
     return warnings;
   // Under the harness, a simulation of the next level (any value but "fd")
   // raises the level to 1 before the library checks it.

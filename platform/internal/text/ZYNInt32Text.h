@@ -1,5 +1,6 @@
 // Decimal 32-bit integers read from text, for settings, record files and
-// command words. Header-only and free of the platform.
+// command words, and the software level's "L.S" form made of them.
+// Header-only and free of the platform.
 #pragma once
 
 #include <charconv>
@@ -42,6 +43,25 @@ inline bool ParseInt32(std::string_view iText, std::int32_t& oValue,
   if (iText.empty() || ParseInt32Prefix(iText, iValue, iPlus) != iText.size())
     return false;
   oValue = iValue;
+  return true;
+}
+
+// True when iText is a software level, "L" or "L.S" (each such a number,
+// '+' allowed), then in oLevel and oSubLevel (0 when S is left out); false
+// for any other text, both then unchanged.
+inline bool ParseLevelText(std::string_view iText, std::int32_t& oLevel,
+                           std::int32_t& oSubLevel) {
+  std::int32_t iLevel = 0;
+  std::int32_t iSubLevel = 0;
+  std::size_t nRead = ParseInt32Prefix(iText, iLevel, PlusSign::Allowed);
+  if (nRead == 0) return false;
+  iText.remove_prefix(nRead);
+  if (!iText.empty() &&
+      (iText[0] != '.' ||
+       !ParseInt32(iText.substr(1), iSubLevel, PlusSign::Allowed)))
+    return false;
+  oLevel = iLevel;
+  oSubLevel = iSubLevel;
   return true;
 }
 
