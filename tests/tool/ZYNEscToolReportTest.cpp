@@ -244,10 +244,8 @@ TEST_F(ZYNEscToolReportTest, SettingsThatCannotWorkAreWarnedAbout) {
 TEST_F(ZYNEscToolReportTest, VersionAndUsageAtATerminal) {
   ProcessResult version = Script("", {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_TRUE(std::regex_match(
-      version.out,
-      std::regex(R"(zynesc \d+\.\d+\.\d+ \(library \d+\.\d+\.\d+\)\n)")))
-      << version.out;
+  EXPECT_EQ(version.out, "zynesc " ZYN_PROJECT_VERSION
+                         " (library " ZYN_PROJECT_VERSION ")\n");
   // No argument with a terminal on standard input: usage at once. script(1)
   // gives zynesc a terminal.
   ProcessResult terminal = zyntest::RunProcess(

@@ -259,6 +259,10 @@ TEST_F(ZYNEscToolTest, HelpDocumentsCommandsAndSettings) {
                             "record-version NAME DEFAULT",
                             "launch-dump",
                             "list DICO",
+                            "explain DICO VAR",
+                            "check FILE.json...",
+                            "--json",
+                            "--version",
                             "ZYN_DICTIONARY_PATH",
                             "ZYN_COMPONENT_PATH",
                             "ZYN_SOFTWARE_LEVEL",
@@ -271,7 +275,7 @@ TEST_F(ZYNEscToolTest, HelpDocumentsCommandsAndSettings) {
                             "ZYNRECORDCAPTURE",
                             "ZYNESCVARIABLE_SIMULNEXTLEVEL",
                             "ESC_DUMP_VAR_REPORT_AT_END",
-                            "ZYNEscOnlyGA",
+                            "ZYNEscOnlyGA<DICO>",
                             "_Deactivated",
                             "NO_"})
     EXPECT_NE(result.out.find(pWord), std::string::npos) << pWord;
