@@ -6,6 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNIEscVariablesDictionary.h"
+
 namespace zynbench {
 
 std::string BenchJsonDictionaryText(int iCount) {
@@ -60,6 +64,25 @@ std::string ReadBenchFile(const std::string& isPath) {
   in.read(text.data(), size);
   if (!in) text.clear();
   return text;
+}
+
+int LoadBenchJsonDictionary(const std::string& isName,
+                            std::vector<std::string>* iopNames) {
+  void* pItf = nullptr;
+  if (FAILED(ZYNInstantiateComponent(isName.c_str(),
+                                     IID_ZYNIEscVariablesDictionary, &pItf)))
+    return -1;
+  auto* pDico = static_cast<ZYNIEscVariablesDictionary*>(pItf);
+  ZYNRawCollPV infos(0);
+  pDico->GetVariablesInfo(infos);
+  int iCount = infos.Size();
+  for (int i = 1; i <= iCount; ++i) {
+    auto* pInfo = static_cast<struct_EscVariableInfo*>(infos[i]);
+    if (iopNames && pInfo) iopNames->push_back(pInfo->_Name.CastToCharPtr());
+    delete pInfo;
+  }
+  pDico->Release();
+  return iCount;
 }
 
 }  // namespace zynbench

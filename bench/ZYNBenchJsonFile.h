@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zynbench {
 
@@ -16,5 +17,11 @@ bool WriteBenchJsonDictionary(const std::string& isPath, int iCount);
 
 // The whole content of the file isPath ("" when it cannot be read).
 std::string ReadBenchFile(const std::string& isPath);
+
+// Creates the dictionary isName (found on ZYN_DICTIONARY_PATH), makes its
+// records and gives them back; returns the number of records, or -1 when it
+// cannot be created. With iopNames, the records' names are appended to it.
+int LoadBenchJsonDictionary(const std::string& isName,
+                            std::vector<std::string>* iopNames = nullptr);
 
 }  // namespace zynbench

@@ -9,9 +9,6 @@
 #include <string>
 
 #include "ZYNBenchJsonFile.h"
-#include "ZYNComponentRegistry.h"
-#include "ZYNEscVariablesManager.h"
-#include "ZYNIEscVariablesDictionary.h"
 
 namespace zynbench {
 namespace {
@@ -53,28 +50,6 @@ BenchJsonFolder& Folder() {
   return s_Folder;
 }
 
-// Creates the dictionary isName from its file, makes its records and gives
-// them back; the number of records, or -1 when it cannot be created. With
-// iopNames, the records' names are appended to it.
-int LoadDictionary(const std::string& isName,
-                   std::vector<std::string>* iopNames = nullptr) {
-  void* pItf = nullptr;
-  if (FAILED(ZYNInstantiateComponent(isName.c_str(),
-                                     IID_ZYNIEscVariablesDictionary, &pItf)))
-    return -1;
-  auto* pDico = static_cast<ZYNIEscVariablesDictionary*>(pItf);
-  ZYNRawCollPV infos(0);
-  pDico->GetVariablesInfo(infos);
-  int iCount = infos.Size();
-  for (int i = 1; i <= iCount; ++i) {
-    auto* pInfo = static_cast<struct_EscVariableInfo*>(infos[i]);
-    if (iopNames && pInfo) iopNames->push_back(pInfo->_Name.CastToCharPtr());
-    delete pInfo;
-  }
-  pDico->Release();
-  return iCount;
-}
-
 // The component created from the file on disk and its records made, as the
 // library does when a dictionary is first named. The records are checked
 // once, against the document tree of the same file, before timing.
@@ -83,7 +58,7 @@ void BM_JsonDictionaryLoad(benchmark::State& ioState) {
   const std::string file = Folder().File(iCount);
   const std::string name = BenchJsonFolder::Name(iCount);
   std::vector<std::string> names;
-  if (file.empty() || LoadDictionary(name, &names) != iCount) {
+  if (file.empty() || LoadBenchJsonDictionary(name, &names) != iCount) {
     ioState.SkipWithError("the bench dictionary cannot be loaded");
     return;
   }
@@ -95,7 +70,8 @@ void BM_JsonDictionaryLoad(benchmark::State& ioState) {
       return;
     }
   }
-  for (auto _ : ioState) benchmark::DoNotOptimize(LoadDictionary(name));
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(LoadBenchJsonDictionary(name));
   ioState.SetItemsProcessed(ioState.iterations() * iCount);
 }
 

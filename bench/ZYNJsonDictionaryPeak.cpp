@@ -5,8 +5,8 @@
 //   zynesc_json_peak load FILE      creates the dictionary and its records
 //   zynesc_json_peak parse FILE     reads the file into a document tree
 //
-// load and parse print "peak_kib K": the process's largest resident size,
-// taken while what they built is still held.
+// load and parse print "peak_kib K": the process's largest resident size
+// so far, once what they built has been made.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -16,9 +16,6 @@
 #include <string>
 
 #include "ZYNBenchJsonFile.h"
-#include "ZYNComponentRegistry.h"
-#include "ZYNEscVariablesManager.h"
-#include "ZYNIEscVariablesDictionary.h"
 
 namespace {
 
@@ -30,17 +27,9 @@ long PeakKib() {
 
 int Load(const std::filesystem::path& iFile) {
   setenv("ZYN_DICTIONARY_PATH", iFile.parent_path().c_str(), 1);
-  void* pItf = nullptr;
-  if (FAILED(ZYNInstantiateComponent(iFile.stem().c_str(),
-                                     IID_ZYNIEscVariablesDictionary, &pItf)))
-    return 1;
-  auto* pDico = static_cast<ZYNIEscVariablesDictionary*>(pItf);
-  ZYNRawCollPV infos(0);
-  pDico->GetVariablesInfo(infos);
+  if (zynbench::LoadBenchJsonDictionary(iFile.stem()) < 0) return 1;
+  // The largest resident size of the process's life: the records included.
   std::printf("peak_kib %ld\n", PeakKib());
-  for (int i = 1; i <= infos.Size(); ++i)
-    delete static_cast<struct_EscVariableInfo*>(infos[i]);
-  pDico->Release();
   return 0;
 }
 

@@ -633,6 +633,12 @@ ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
   // first one, which is then refused wherever it stands.
   std::size_t nul = iText.find('\0');
   std::string_view text = iText.substr(0, nul);
+  // Room for the entries at once, counted from the braces that could open
+  // them (at most one per 16 bytes, so that a text of braces takes no more
+  // than a plausible dictionary): no reallocation of a large record list.
+  reading._Data._Variables.reserve(std::min(
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')),
+      text.size() / 16));
   DictionaryReader reader(text.data(), isFileName, reading);
   TrackedChars first(text.data(), reader.ReadPosition());
   TrackedChars last(text.data() + text.size(), reader.ReadPosition());
