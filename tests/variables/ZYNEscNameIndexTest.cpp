@@ -70,7 +70,7 @@ class IndexedList {
     m_Index.Compacted();
     EXPECT_EQ(m_Index.Forgotten(), 0);
   }
-  // Removes position iPos (1-based) as ResetVariable does: the list first.
+  // Removes position iPos (1-based) from a list that shifts: the list first.
   void RemovePosition(int iPos) {
     const std::string name = m_Model[iPos - 1].name;
     m_Names.RemovePosition(iPos);
@@ -148,17 +148,34 @@ std::vector<std::string> NamePool(int iCount) {
   return pool;
 }
 
+// The share of each action of a random run, in percent; the rest of 100
+// clears the list.
+struct ActionMix {
+  unsigned append, forget, compact, remove;
+};
+// Appends and removals that shift the later positions.
+constexpr ActionMix kShifting{60, 0, 0, 39};
+// Forgetting (the list keeps the element) and compacting later, mixed with
+// the others: long texts must survive the compaction that copies them anew.
+constexpr ActionMix kForgetting{50, 35, 10, 4};
+
 template <class Hash>
-void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps) {
+void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps,
+                   const ActionMix& iMix = kShifting) {
   const std::vector<std::string> pool = NamePool(iPoolSize);
   std::mt19937 random(iSeed);
   IndexedList<Hash> list;
   for (int step = 0; step < iSteps; ++step) {
     const unsigned action = random() % 100;
-    if (action < 60 || list.Size() == 0) {
+    unsigned limit = iMix.append;
+    if (action < limit || list.Size() == 0) {
       list.Append(pool[random() % pool.size()],
                   static_cast<unsigned char>(random()));
-    } else if (action < 99) {
+    } else if (action < (limit += iMix.forget)) {
+      list.Forget(pool[random() % pool.size()]);
+    } else if (action < (limit += iMix.compact)) {
+      list.Compact();
+    } else if (action < (limit += iMix.remove)) {
       list.RemovePosition(1 + static_cast<int>(random() % list.Size()));
     } else {
       list.Clear();
@@ -178,37 +195,10 @@ TEST(VariablesNameIndex, CollidingHashesAgreeWithTheModel) {
   RunRandomized<HighBitsHash>(4, 60, 2000);
 }
 
-// Forgetting (the list keeps the element) and compacting later, mixed with
-// appends, removals and clears, repeated names included: long texts must
-// survive the compaction that copies them anew.
-template <class Hash>
-void RunForgetting(unsigned iSeed, int iPoolSize, int iSteps) {
-  const std::vector<std::string> pool = NamePool(iPoolSize);
-  std::mt19937 random(iSeed);
-  IndexedList<Hash> list;
-  for (int step = 0; step < iSteps; ++step) {
-    const unsigned action = random() % 100;
-    const std::string& name = pool[random() % pool.size()];
-    if (action < 50 || list.Size() == 0) {
-      list.Append(name, static_cast<unsigned char>(random()));
-    } else if (action < 85) {
-      list.Forget(name);
-    } else if (action < 95) {
-      list.Compact();
-    } else if (action < 99) {
-      list.RemovePosition(1 + static_cast<int>(random() % list.Size()));
-    } else {
-      list.Clear();
-    }
-    list.Check(pool, "step " + std::to_string(step));
-    if (::testing::Test::HasFatalFailure()) return;
-  }
-}
-
 TEST(VariablesNameIndex, ForgetThenCompactAgreesWithTheModel) {
-  RunForgetting<ZYNEscNameHash>(5, 12, 3000);   // many repeats
-  RunForgetting<ZYNEscNameHash>(6, 400, 4000);  // the table grows
-  RunForgetting<SameHash>(7, 30, 1500);
+  RunRandomized<ZYNEscNameHash>(5, 12, 3000, kForgetting);   // many repeats
+  RunRandomized<ZYNEscNameHash>(6, 400, 4000, kForgetting);  // table grows
+  RunRandomized<SameHash>(7, 30, 1500, kForgetting);
 }
 
 // A list with duplicates (first occurrences at the front and the back),
