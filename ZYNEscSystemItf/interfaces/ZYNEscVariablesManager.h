@@ -71,6 +71,11 @@ enum class ZYNEscDecisionReason : unsigned char {
   RecordingLevel   // a level variable forced active while recording
 };
 
+// The enumerator's name ("NotActive", "OnlyGA"...), a static text; "" for a
+// value outside the enumeration.
+ExportedByZYNEscSystemItf const char* ZYNEscDecisionReasonName(
+    ZYNEscDecisionReason ieReason);
+
 // What GetDecisionInfo reports of one decision (a plain value owned by the
 // caller, tied to nothing shared; copying it copies the detail text).
 struct ZYNEscDecisionInfo {

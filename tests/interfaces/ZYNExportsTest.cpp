@@ -98,6 +98,7 @@ const char* const kExportedNames[] = {
     "IID_ZYNIEscVariablesDictionary",
     "ZYNCreateZYNIEscSubject(ZYNIEscSubject_var&)",
     "ZYNEscSystemItfVersion",
+    "ZYNEscDecisionReasonName(ZYNEscDecisionReason)",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {

@@ -194,32 +194,6 @@ std::string CachesText(struct_EscVariableDico& iDico) {
   return text;
 }
 
-const char* ReasonName(ZYNEscDecisionReason iReason) {
-  switch (iReason) {
-    case ZYNEscDecisionReason::NotActive:
-      return "NotActive";
-    case ZYNEscDecisionReason::OnlyGA:
-      return "OnlyGA";
-    case ZYNEscDecisionReason::GlobalVariable:
-      return "GlobalVariable";
-    case ZYNEscDecisionReason::OwnSetting:
-      return "OwnSetting";
-    case ZYNEscDecisionReason::Level:
-      return "Level";
-    case ZYNEscDecisionReason::ForcedOff:
-      return "ForcedOff";
-    case ZYNEscDecisionReason::Recorded:
-      return "Recorded";
-    case ZYNEscDecisionReason::Replayed:
-      return "Replayed";
-    case ZYNEscDecisionReason::Override:
-      return "Override";
-    case ZYNEscDecisionReason::RecordingLevel:
-      return "RecordingLevel";
-  }
-  return "?";
-}
-
 // The code of GetDecisionInfo and, when it filled the info, its fields.
 std::string ExplainText(const std::string& iDico, const std::string& iVar) {
   ZYNEscDecisionInfo info;
@@ -229,7 +203,8 @@ std::string ExplainText(const std::string& iDico, const std::string& iVar) {
   std::string text = CodeText(hr);
   if (hr == S_OK)
     text += " status=" + std::to_string(info._Status) +
-            " reason=" + ReasonName(info._eReason) + " detail=" + info._Detail +
+            " reason=" + ZYNEscDecisionReasonName(info._eReason) +
+            " detail=" + info._Detail +
             " level=" + std::to_string(info._iLevel) + "/" +
             std::to_string(info._iSubLevel) +
             " current=" + std::to_string(info._iCurrentLevel);
