@@ -158,6 +158,28 @@ TEST_F(ZYNEscToolReportTest, OutputThatCannotBeWrittenEndsWithOne) {
   }
 }
 
+TEST_F(ZYNEscToolReportTest, OutputLostAtTheEndOfTheRunEndsWithOne) {
+  // The results fit in a file limited to 512 bytes; the end-of-run dump,
+  // written to standard output while the process exits, does not.
+  const std::string longName(600, 'L');
+  m_Temp.Write("Big.json", R"({"variables": [{"name": ")" + longName +
+                               R"(", "level": 1}]})");
+  m_Env["ESC_DUMP_VAR_REPORT_AT_END"] = "Big";
+  const std::string out = (m_Temp.Path() / "out.txt").string();
+  ProcessResult result = zyntest::RunProcess(
+      {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" - > \"$1\"",
+       ZYNESC, out},
+      m_Env, "is-active Big " + longName + "\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "zynesc: status 1: standard output could not be written at the "
+            "end of the run\n");
+  std::ifstream in(out);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "=> 1");
+}
+
 TEST_F(ZYNEscToolReportTest, WhatThePlatformReportedEndsWithOne) {
   // A decision that reports a failed check (too many deactivations under
   // the harness), and the library's unexpected error for an empty name.

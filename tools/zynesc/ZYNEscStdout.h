@@ -6,7 +6,9 @@
 #pragma once
 
 // Replaces stdout by the tracked stream (line-buffered on a terminal, fully
-// buffered otherwise). Call once, before anything is printed.
+// buffered otherwise), and arranges the check of what is written while the
+// process exits. Call once, before anything is printed and before any
+// shared library starts, so that the check runs after their exit handlers.
 void ZYNEscTrackStdout();
 
 // Flushes stdout and, when the last byte written was not a line break, ends
@@ -14,5 +16,8 @@ void ZYNEscTrackStdout();
 void ZYNEscEndOpenLine();
 
 // Flushes stdout; true when any byte written to it so far could not be
-// written (a full device, a closed descriptor).
+// written (a full device, a closed descriptor). The failures it has seen
+// are the program's to report; one that comes later, while the process
+// exits (the end-of-run dump), is reported by the tracked stream itself:
+// one line on standard error, and status 1.
 bool ZYNEscStdoutFailed();
