@@ -1,6 +1,9 @@
 // A component module whose dictionary "OddNames" holds names that a
 // one-line format cannot carry as they are: a line break, a blank, a
-// backslash.
+// backslash. Each creation of the dictionary says so on standard error, so
+// that a test sees how often it is read.
+#include <cstdio>
+
 #include "ZYNComponent.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscVariablesManager.h"
@@ -20,7 +23,11 @@ class ZYNEOddNamesDictionary : public ZYNComponent<ZYNIEscVariablesDictionary> {
   int GetDeactivationLimit() override { return 0; }
 };
 
-const ZYNComponentRegistration s_Registration(
-    "OddNames", ZYNCreateComponent<ZYNEOddNamesDictionary>);
+HRESULT CreateOddNames(const GUID& iIID, void** oppv) {
+  std::fputs("OddNames created\n", stderr);
+  return ZYNCreateComponent<ZYNEOddNamesDictionary>(iIID, oppv);
+}
+
+const ZYNComponentRegistration s_Registration("OddNames", CreateOddNames);
 
 }  // namespace

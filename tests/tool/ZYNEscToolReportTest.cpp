@@ -132,11 +132,14 @@ TEST_F(ZYNEscToolReportTest, JsonGivesOneObjectALine) {
 
 TEST_F(ZYNEscToolReportTest, NamesThatWouldBreakALineAreEscaped) {
   m_Env["ZYN_COMPONENT_PATH"] = ZYN_TEST_COMPONENTS_DIR;
-  ProcessResult result = Script("list OddNames\n");
+  ProcessResult result = Script("is-active OddNames c\\d\nlist OddNames\n");
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
-            "=> Real\\x0Avariable\\x20Injected\\x201 1\n=> a\\x20b 1\n"
-            "=> c\\x5Cd 1\n");
+            "=> 1\n=> Real\\x0Avariable\\x20Injected\\x201 1\n=> "
+            "a\\x20b 1\n=> c\\x5Cd 1\n");
+  // list names the variables of the dictionary the library holds: the
+  // component is created once.
+  EXPECT_EQ(result.err, "OddNames created\n");
   // JSON carries them as they are.
   ProcessResult json = Script("list OddNames\n", {"--json"});
   EXPECT_EQ(nlohmann::json::parse(json.out)["result"][0]["name"],
