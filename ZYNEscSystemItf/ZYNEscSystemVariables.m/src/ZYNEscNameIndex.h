@@ -168,12 +168,19 @@ class ZYNEscNameIndexOf {
   }
   // The same, iHash being HashOf(iName).
   bool Add(std::string_view iName, std::uint64_t iHash, unsigned char iValue) {
-    const bool bNew = !SlotOf(iName, iHash);
-    m_Elements.push_back(Element{iHash, iValue, bNew, false});
-    if (!bNew) {
+    if (SlotOf(iName, iHash)) {
+      m_Elements.push_back(Element{iHash, iValue, false, false});
       ++m_iRepeats;
       return false;
     }
+    AddNew(iName, iHash, iValue);
+    return true;
+  }
+  // The same for a name known to be absent (Find just said so), without
+  // searching for it again.
+  void AddNew(std::string_view iName, std::uint64_t iHash,
+              unsigned char iValue) {
+    m_Elements.push_back(Element{iHash, iValue, true, false});
     if ((m_iDistinct + 1) * 2 > m_Capacity) Grow(m_iDistinct + 1);
     Slot slot{};
     slot.m_Hash = iHash;
@@ -182,7 +189,6 @@ class ZYNEscNameIndexOf {
     SetKey(slot, iName);
     Place(slot);
     ++m_iDistinct;
-    return true;
   }
 
   // Makes room for iCount names at once, so that filling the index up to

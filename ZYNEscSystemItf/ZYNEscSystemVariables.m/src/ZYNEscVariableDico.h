@@ -81,10 +81,15 @@ struct struct_EscVariableDico {
     }
     _CachedIndex.Compacted();
   }
-  // Makes room in the cache's index for every variable of the dictionary,
-  // so that deciding them never grows it again (one table of the right
-  // size instead of one per doubling).
-  void ReserveDecisions() { _CachedIndex.Reserve(_VariableIndex.Size()); }
+  // Makes room in the cache's index and value lists for every variable of
+  // the dictionary, so that deciding them never grows them again (one
+  // allocation of the right size instead of one per doubling).
+  void ReserveDecisions() {
+    const int iCount = _VariableIndex.Size();
+    _CachedIndex.Reserve(iCount);
+    if (_CachedStatus.Size() == 0) _CachedStatus = ZYNRawCollint(iCount);
+    if (_CachedReasons.Size() == 0) _CachedReasons = ZYNRawCollint(iCount);
+  }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _CachedIndex.Size(); }
 

@@ -615,7 +615,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
   }
 
   if (pDico->DecisionCount() == 0) pDico->ReserveDecisions();
-  pDico->_CachedIndex.Add(name, hash, status);
+  pDico->_CachedIndex.AddNew(name, hash, status);
   pDico->_CachedNames.Append(isVarName);
   pDico->_CachedStatus.Append(status);
   pDico->_CachedReasons.Append(ZYNEscPackReason(eReason, iDetail));
