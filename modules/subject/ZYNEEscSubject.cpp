@@ -37,7 +37,7 @@ HRESULT ZYNEEscSubject::DetachAllObservers() {
 HRESULT ZYNEEscSubject::NotifyObservers(const char* iEvent) {
   if (!iEvent) return E_INVALIDARG;
   // The subject and the observers to call are held for the whole round.
-  ZYNRef<ZYNEEscSubject> srSelf(this);
+  const ZYNRef<ZYNEEscSubject> srSelf = ZYNRef<ZYNEEscSubject>::Share(this);
   const ZYNListValZYNIEscObserver_var toCall(m_Observers);
   const unsigned long iDetachmentsBefore = m_iDetachments;
   HRESULT hrResult = S_OK;

@@ -6,6 +6,7 @@
 //   ZYNRef<MyObserver> srObserver = ZYNMake<MyObserver>();
 //   ZYNIEscObserver_var hObserver = srObserver;        // shares: 2 refs
 //   ZYNIEscObserver_var hOnly = ZYNMake<MyObserver>();  // the only ref
+//   auto srSelf = ZYNRef<MyObserver>::Share(this);      // one more ref
 #pragma once
 
 #include <concepts>
@@ -35,11 +36,16 @@ class ZYNRef {
     sr.m_pObject = ipNew;
     return sr;
   }
-  // Shares ipObject: adds a reference of the handle's own.
-  explicit ZYNRef(T* ipObject) noexcept : m_pObject(ipObject) {
+  // Shares ipObject, already owned elsewhere: adds a reference of the
+  // handle's own. (No constructor takes a raw pointer, so that every
+  // wrapping says whether it adopts or shares.)
+  static ZYNRef Share(T* ipObject) noexcept {
+    if (ipObject) ipObject->AddRef();
+    return Adopt(ipObject);
+  }
+  ZYNRef(const ZYNRef& iOther) noexcept : m_pObject(iOther.m_pObject) {
     if (m_pObject) m_pObject->AddRef();
   }
-  ZYNRef(const ZYNRef& iOther) noexcept : ZYNRef(iOther.m_pObject) {}
   ZYNRef(ZYNRef&& ioOther) noexcept
       : m_pObject(std::exchange(ioOther.m_pObject, nullptr)) {}
   ~ZYNRef() { Reset(); }

@@ -3,6 +3,7 @@
 // sharing (from a named handle) or by handing over (from a temporary).
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <utility>
 
 #include "ZYNLiveObjects.h"
@@ -25,6 +26,10 @@ class ZYNETestNumber : public ZYNComponent<zyntest::ZYNITestAlpha> {
   int m_iValue;
 };
 
+// Wrapping a raw pointer always says whether it adopts or shares.
+static_assert(
+    !std::is_constructible_v<ZYNRef<ZYNETestNumber>, ZYNETestNumber*>);
+
 class ZYNRefTest : public zyntest::LiveObjectTest {};
 
 TEST_F(ZYNRefTest, ANewObjectHasOneOwner) {
@@ -46,7 +51,8 @@ TEST_F(ZYNRefTest, CopiesShareAndMovesHandOver) {
 
   ZYNRef<ZYNETestAlphaBeta> srCopy = srFirst;
   EXPECT_EQ(pObject->ReferenceCount(), 2u);
-  ZYNRef<ZYNETestAlphaBeta> srShared(pObject);
+  ZYNRef<ZYNETestAlphaBeta> srShared =
+      ZYNRef<ZYNETestAlphaBeta>::Share(pObject);
   EXPECT_EQ(pObject->ReferenceCount(), 3u);
 
   ZYNRef<ZYNETestAlphaBeta> srMoved = std::move(srCopy);
@@ -89,6 +95,7 @@ TEST_F(ZYNRefTest, ANullHandleRefusesAccess) {
   EXPECT_THROW(srNull->Alpha(), ZYNNullHandleError);
   EXPECT_EQ(srNull.Detach(), nullptr);
   EXPECT_FALSE(ZYNAdopt<ZYNETestAlphaBeta>(nullptr));
+  EXPECT_FALSE(ZYNRef<ZYNETestAlphaBeta>::Share(nullptr));
 
   ZYNITestAlpha_var hShared = srNull;
   ZYNITestAlpha_var hTaken = std::move(srNull);
