@@ -58,6 +58,7 @@ check_installation() {
     "$components/file_factories/ZYNJsonDictionaries.so" \
     "$prefix/share/doc/ZYNEscSystemItf/LICENSE" \
     "$prefix/share/doc/ZYNEscSystemItf/CHANGELOG.md" \
+    "$prefix/share/ZYNEscSystemItf/zyn-dictionary.schema.json" \
     "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfig.cmake" \
     "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake"; do
     [ -e "$path" ] || fail "missing from the installation: ${path#"$prefix"/}"

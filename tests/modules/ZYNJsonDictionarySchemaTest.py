@@ -3,7 +3,7 @@
 
 Every example dictionary and every case of the reader's refusal table goes
 through both: the schema (python3-jsonschema) and the reader (a checker
-program, and `zynesc check` once zynesc has it). They must agree wherever
+program, and `zynesc check`). They must agree wherever
 the schema can express the rule; for the rules it cannot express, the
 reader must refuse what the schema takes, so that a change on either side
 shows here.
@@ -111,7 +111,7 @@ def reader_accepts(command, path):
 
 
 def zynesc_checks(zynesc, folder):
-    """True when zynesc has the check command (status 0 on a good file)."""
+    """True when zynesc check accepts the smallest dictionary."""
     good = os.path.join(folder, "Probe.json")
     with open(good, "w", encoding="utf-8") as stream:
         stream.write("{}")
@@ -125,7 +125,7 @@ def main():
     parser.add_argument("--schema", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--checker", required=True)
-    parser.add_argument("--zynesc")
+    parser.add_argument("--zynesc", required=True)
     args = parser.parse_args()
 
     with open(args.schema, encoding="utf-8") as stream:
@@ -143,11 +143,10 @@ def main():
     failures = []
     passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
-        readers = [[args.checker]]
-        if args.zynesc and zynesc_checks(args.zynesc, folder):
-            readers.append([args.zynesc, "check"])
-        else:
-            print("zynesc has no check command: the checker program alone")
+        if not zynesc_checks(args.zynesc, folder):
+            raise SystemExit(f"{args.zynesc} check refuses an empty "
+                             "dictionary")
+        readers = [[args.checker], [args.zynesc, "check"]]
 
         def run(what, data, expected_reader, expected_schema):
             nonlocal passed, failed
