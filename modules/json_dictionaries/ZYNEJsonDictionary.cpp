@@ -17,14 +17,14 @@ HRESULT ZYNEJsonDictionary::GetVariablesInfo(ZYNRawCollPV& oVariableInfos) {
       oVariableInfos.Append(nullptr);
       continue;
     }
-    const std::vector<std::string>& globals = entry->_Globals;
+    const std::vector<std::string_view>& globals = entry->_Globals;
     // The record takes one global through its constructor; the others are
     // appended after it, in the file's order.
     // The texts are moved in after construction, one copy each instead of
     // two through the constructor's references.
     auto* pInfo = new struct_EscVariableInfo(
         ZYNString(), ZYNString(), entry->_iLevel, entry->_iSubLevel,
-        globals.empty() ? nullptr : globals.front().c_str(),
+        globals.empty() ? nullptr : globals.front().data(),
         static_cast<unsigned char>(entry->_bRecordInODT ? 1 : 0));
     pInfo->_Name = ZYNString(std::string_view(entry->_Name));
     pInfo->_Annotation = ZYNString(std::string_view(entry->_Annotation));

@@ -21,8 +21,9 @@ using nlohmann::json;
 
 // A string as JSON writes it, quoted and escaped, so that no key or name can
 // break a line of a report.
-std::string Quoted(const std::string& iText) {
-  return json(iText).dump(-1, ' ', false, json::error_handler_t::replace);
+std::string Quoted(std::string_view iText) {
+  return json(std::string(iText))
+      .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // A key as a step of a path ("variables[0].globals"): bare when it is a
@@ -418,20 +419,21 @@ class DictionaryReader {
   }
 
   // Strings are copied, not moved: the parser keeps its buffer for the
-  // next token, and each copy is made at its size.
+  // next token, and the copies go to the dictionary's text store.
   void StoreString(const std::string& iValue) {
+    std::string_view text = m_Reading._Data._Texts.Keep(iValue);
     if (m_Frames.back()._iKey == kName) {
-      EntryVariable()._Name = iValue;
+      EntryVariable()._Name = text;
       m_bNameIsString = true;
     } else
-      EntryVariable()._Annotation = iValue;
+      EntryVariable()._Annotation = text;
   }
 
   void StoreElement(const std::string& iValue) {
     if (m_Frames.back()._Role == Role::Forbidden)
       m_Reading._Data._ForbiddenForRecord.push_back(iValue);
     else
-      EntryVariable()._Globals.push_back(iValue);
+      EntryVariable()._Globals.push_back(m_Reading._Data._Texts.Keep(iValue));
   }
 
   // Moves past the value just begun in the array holding it; always true,
@@ -470,13 +472,13 @@ class DictionaryReader {
     if (!ibNamed) {
       AddFault(true, ": missing key \"name\"");
     } else if (m_bNameIsString) {
-      const std::string& name = variable._Name;
+      std::string_view name = variable._Name;
       if (std::any_of(name.begin(), name.end(),
                       [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
         AddFault(true,
                  ", key \"name\": a name cannot hold a NUL, a line break or "
                  "another control character");
-      else if (name.find('=') != std::string::npos)
+      else if (name.find('=') != std::string_view::npos)
         AddFault(true, ", key \"name\": a name cannot hold '='");
       else if (variable._bRecordInODT && !ZYNRecordNameIsStorable(name))
         AddFault(true,
@@ -601,7 +603,7 @@ void WarnOfNames(std::string_view isFileName,
   firstByName.reserve(variables.size());
   for (std::size_t i = 0; i < variables.size(); ++i) {
     if (!variables[i]) continue;
-    const std::string& name = variables[i]->_Name;
+    std::string_view name = variables[i]->_Name;
     if (name.empty()) {
       warnings.Add(label(i) + " has an empty name");
       continue;

@@ -13,22 +13,27 @@
 #include <string_view>
 #include <vector>
 
-// One variable of a JSON dictionary.
+#include "ZYNJsonTextStore.h"
+
+// One variable of a JSON dictionary; its texts are held by the dictionary's
+// text store, each followed by a NUL byte.
 struct ZYNJsonVariable {
-  std::string _Name;
-  std::string _Annotation;
+  std::string_view _Name;
+  std::string_view _Annotation;
   int _iLevel = 0;
   int _iSubLevel = -1;
-  std::vector<std::string> _Globals;
+  std::vector<std::string_view> _Globals;
   bool _bRecordInODT = false;
   int _iLine = 0;  // the line of the file where the entry starts, from 1
 };
 
 // What a JSON dictionary holds; a null entry of "variables" is nullopt.
+// Moved, never copied: the variables' texts stay in _Texts.
 struct ZYNJsonDictionaryData {
   int _iDeactivationLimit = 0;
   std::vector<std::string> _ForbiddenForRecord;
   std::vector<std::optional<ZYNJsonVariable>> _Variables;
+  ZYNJsonTextStore _Texts;
 };
 
 // At most this many faults (and as many warnings) are listed; a last line

@@ -35,7 +35,7 @@ TEST(ZYNJsonDictionaryParser, ReadsEveryKey) {
   EXPECT_EQ(a._Annotation, "an A");
   EXPECT_EQ(a._iLevel, 2147483647);
   EXPECT_EQ(a._iSubLevel, -2147483648);
-  EXPECT_EQ(a._Globals, (std::vector<std::string>{"G1", "G2", "G3"}));
+  EXPECT_EQ(a._Globals, (std::vector<std::string_view>{"G1", "G2", "G3"}));
   EXPECT_TRUE(a._bRecordInODT);
   EXPECT_FALSE(data._Variables[1]);
   ASSERT_TRUE(data._Variables[2]);
@@ -342,7 +342,9 @@ TEST(ZYNJsonDictionaryParser, ReadsTwoHundredThousandVariables) {
     ASSERT_EQ(variable->_Annotation, annotation) << i;
     ASSERT_EQ(variable->_iLevel, i % 7) << i;
     ASSERT_EQ(variable->_iSubLevel, i % 3 - 1) << i;
-    ASSERT_EQ(variable->_Globals, Lines{"G" + std::to_string(i % 5)}) << i;
+    ASSERT_EQ(Lines(variable->_Globals.begin(), variable->_Globals.end()),
+              Lines{"G" + std::to_string(i % 5)})
+        << i;
     ASSERT_EQ(variable->_bRecordInODT, i % 2 == 1) << i;
     ASSERT_EQ(variable->_iLine, i + 2) << i;
   }
