@@ -1,15 +1,11 @@
-// Internal helpers of the component search: folder lists, the folder of the
-// installation the platform library was loaded from, and module loading.
+// Internal helpers of the component search: the folder of the installation
+// the platform library was loaded from, and module loading.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace zyn::platform {
-
-// The non-empty folders of a ':'-separated list (null: none), in order. An
-// empty entry does not stand for the current folder.
-std::vector<std::string> SplitFolders(const char* iList);
 
 // The components folder that belongs with the loaded platform library: the
 // build's components folder when the library is the one in the build tree,

@@ -1,5 +1,6 @@
-// Where component modules are searched: the folders of ZYN_COMPONENT_PATH,
-// then the components folder of the platform's own installation.
+// How folder-list settings are split, and where component modules are
+// searched: the folders of ZYN_COMPONENT_PATH, then the components folder of
+// the platform's own installation.
 #include "ZYNComponentFolders.h"
 
 #include <dlfcn.h>
@@ -12,20 +13,6 @@
 #include "ZYNComponentRegistry.h"
 
 namespace zyn::platform {
-
-std::vector<std::string> SplitFolders(const char* iList) {
-  std::vector<std::string> folders;
-  if (!iList) return folders;
-  const char* pStart = iList;
-  for (;;) {
-    const char* pEnd = std::strchr(pStart, ':');
-    std::string folder = pEnd ? std::string(pStart, pEnd) : std::string(pStart);
-    if (!folder.empty()) folders.push_back(std::move(folder));
-    if (!pEnd) break;
-    pStart = pEnd + 1;
-  }
-  return folders;
-}
 
 namespace {
 
@@ -61,9 +48,23 @@ const std::string& DefaultComponentFolder() {
 
 }  // namespace zyn::platform
 
+std::vector<std::string> ZYNSplitFolderList(const char* iList) {
+  std::vector<std::string> folders;
+  if (!iList) return folders;
+  const char* pStart = iList;
+  for (;;) {
+    const char* pEnd = std::strchr(pStart, ':');
+    std::string folder = pEnd ? std::string(pStart, pEnd) : std::string(pStart);
+    if (!folder.empty()) folders.push_back(std::move(folder));
+    if (!pEnd) break;
+    pStart = pEnd + 1;
+  }
+  return folders;
+}
+
 std::vector<std::string> ZYNComponentSearchFolders() {
   std::vector<std::string> folders =
-      zyn::platform::SplitFolders(std::getenv("ZYN_COMPONENT_PATH"));
+      ZYNSplitFolderList(std::getenv("ZYN_COMPONENT_PATH"));
   const char* pOff = std::getenv("ZYN_NO_DEFAULT_COMPONENTS");
   const std::string& defaultFolder = zyn::platform::DefaultComponentFolder();
   if ((!pOff || !*pOff) && !defaultFolder.empty())

@@ -20,8 +20,6 @@
 
 namespace {
 
-using zyn::platform::SplitFolders;
-
 struct FileFactoryEntry {
   std::string m_Extension;
   std::string m_PathSetting;
@@ -75,7 +73,7 @@ HRESULT TryFileFactories(const char* iName, const GUID& iIID, void** oppv,
   }
   for (const FileFactoryEntry& entry : entries) {
     for (const std::string& folder :
-         SplitFolders(std::getenv(entry.m_PathSetting.c_str()))) {
+         ZYNSplitFolderList(std::getenv(entry.m_PathSetting.c_str()))) {
       std::string path = Join(folder, iName + entry.m_Extension);
       if (!IsRegularFile(path)) continue;
       obFound = true;

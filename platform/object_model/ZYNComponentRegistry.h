@@ -36,6 +36,11 @@ ZYN_PLATFORM_API HRESULT ZYNInstantiateComponent(const char* iName,
 // set and not empty. Reads the settings at each call.
 ZYN_PLATFORM_API std::vector<std::string> ZYNComponentSearchFolders();
 
+// The non-empty folders of the ':'-separated list iList, in order (null:
+// none). Empty entries are skipped: they never stand for the current folder.
+// Every search by a folder-list setting splits it this way.
+ZYN_PLATFORM_API std::vector<std::string> ZYNSplitFolderList(const char* iList);
+
 // Registers a factory under a component name, replacing any previous one.
 ZYN_PLATFORM_API void ZYNRegisterComponentFactory(const char* iName,
                                                   ZYNComponentFactory iFactory);

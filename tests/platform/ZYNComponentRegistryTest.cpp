@@ -19,6 +19,26 @@ using zyntest::ScopedFileComponentFactory;
 using zyntest::TempDir;
 using zyntest::ZYNETestAlphaBeta;
 
+TEST(ZYNSplitFolderListTest, KeepsTheNonEmptyFoldersInOrder) {
+  using Folders = std::vector<std::string>;
+  struct Case {
+    const char* pList;
+    Folders expected;
+  } cases[] = {
+      {nullptr, {}},
+      {"", {}},
+      {":::", {}},
+      {"/one", {"/one"}},
+      {"::/one::two/:", {"/one", "two/"}},
+      {"/b:/a:/b", {"/b", "/a", "/b"}},
+      {" : ", {" ", " "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pList ? c.pList : "(null)");
+    EXPECT_EQ(ZYNSplitFolderList(c.pList), c.expected);
+  }
+}
+
 class ZYNInstantiateComponentTest : public zyntest::LiveObjectTest {
  protected:
   // No module folder from the caller's environment.

@@ -45,33 +45,6 @@ const char* ReasonText(ZYNEscDecisionReason ieReason) {
   return "";
 }
 
-// The reason's name in JSON.
-const char* ReasonName(ZYNEscDecisionReason ieReason) {
-  switch (ieReason) {
-    case ZYNEscDecisionReason::NotActive:
-      return "NotActive";
-    case ZYNEscDecisionReason::OnlyGA:
-      return "OnlyGA";
-    case ZYNEscDecisionReason::GlobalVariable:
-      return "GlobalVariable";
-    case ZYNEscDecisionReason::OwnSetting:
-      return "OwnSetting";
-    case ZYNEscDecisionReason::Level:
-      return "Level";
-    case ZYNEscDecisionReason::ForcedOff:
-      return "ForcedOff";
-    case ZYNEscDecisionReason::Recorded:
-      return "Recorded";
-    case ZYNEscDecisionReason::Replayed:
-      return "Replayed";
-    case ZYNEscDecisionReason::Override:
-      return "Override";
-    case ZYNEscDecisionReason::RecordingLevel:
-      return "RecordingLevel";
-  }
-  return "";
-}
-
 void RunExplain(const ZYNEscCommand& iCommand,
                 const ZYNEscResultWriter& iWriter, ZYNEscRunReport& ioReport) {
   const std::string& dicoName = iCommand._Args[0];
@@ -94,7 +67,7 @@ void RunExplain(const ZYNEscCommand& iCommand,
           std::to_string(info._iCurrentLevel) + ")";
   iWriter.Line(text);
   iWriter.Json(iCommand, {{"status", info._Status},
-                          {"reason", ReasonName(info._eReason)},
+                          {"reason", ZYNEscDecisionReasonName(info._eReason)},
                           {"detail", info._Detail},
                           {"level", info._iLevel},
                           {"subLevel", info._iSubLevel},

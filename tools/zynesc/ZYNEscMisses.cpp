@@ -25,21 +25,6 @@ std::string Quoted(const std::string& isName) {
   return "\"" + ZYNEscOneLineWord(isName) + "\"";
 }
 
-// The folders of ZYN_DICTIONARY_PATH, in order, empty entries skipped, as
-// the dictionary module searches them.
-std::vector<std::string> DictionaryFolders() {
-  std::vector<std::string> folders;
-  const char* pList = std::getenv("ZYN_DICTIONARY_PATH");
-  for (std::string_view rest = pList ? pList : ""; !rest.empty();) {
-    size_t colon = rest.find(':');
-    std::string_view folder = rest.substr(0, colon);
-    if (!folder.empty()) folders.emplace_back(folder);
-    rest.remove_prefix(colon == std::string_view::npos ? rest.size()
-                                                       : colon + 1);
-  }
-  return folders;
-}
-
 std::string Listed(const std::vector<std::string>& iFolders) {
   if (iFolders.empty()) return "none";
   std::string text;
@@ -108,7 +93,9 @@ std::string ZYNEscDictionaryMissText(const std::string& isDicoName) {
     return shown +
            " cannot be created: a dictionary's name is made of letters, "
            "digits, '_', '-' and '.', and starts with neither '.' nor '-'";
-  const std::vector<std::string> dictionaryFolders = DictionaryFolders();
+  // The folders the dictionary module searches, in the same order.
+  const std::vector<std::string> dictionaryFolders =
+      ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"));
   const std::vector<std::string> moduleFolders = ZYNComponentSearchFolders();
   const std::string jsonFile = isDicoName + kDictionaryExtension;
   const std::string moduleFile = isDicoName + kModuleExtension;
