@@ -1,6 +1,7 @@
 // zynesc's reports, in fresh processes: result lines that start a line,
 // explain, check, --json, --version, the warnings about settings, escaped
-// names, output that cannot be written, and the man page.
+// names, output that cannot be written, and the man page and --help naming
+// every setting.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -291,6 +292,21 @@ std::string ReadFile(const std::string& iPath) {
   return text.str();
 }
 
+// The first name of each row of the README's settings table.
+std::vector<std::string> ReadmeSettingNames() {
+  const std::string readme = ReadFile(ZYN_SOURCE_DIR "/README.md");
+  const std::string table = readme.substr(
+      readme.find("| Setting |"),
+      readme.find("<!-- settings:end -->") - readme.find("| Setting |"));
+  std::regex setting(R"(\n\| `([A-Za-z_<>]+)`)");
+  std::vector<std::string> names;
+  for (std::sregex_iterator it(table.begin(), table.end(), setting), end;
+       it != end; ++it) {
+    names.push_back((*it)[1]);
+  }
+  return names;
+}
+
 TEST(ZYNEscManPage, IsCleanAndNamesEveryCommandAndSetting) {
   const std::string page = ZYN_SOURCE_DIR "/tools/zynesc/zynesc.1";
   ProcessResult groff =
@@ -311,17 +327,23 @@ TEST(ZYNEscManPage, IsCleanAndNamesEveryCommandAndSetting) {
     if (line.rfind("   ", 0) != 0 && line.size() > 2)
       names.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_GE(names.size(), 10u) << help.out;
-  const std::string readme = ReadFile(ZYN_SOURCE_DIR "/README.md");
-  const std::string table = readme.substr(
-      readme.find("| Setting |"),
-      readme.find("<!-- settings:end -->") - readme.find("| Setting |"));
-  std::regex setting(R"(\n\| `([A-Za-z_<>]+)`)");
-  for (std::sregex_iterator it(table.begin(), table.end(), setting), end;
-       it != end; ++it) {
-    names.push_back((*it)[1]);
-  }
+  for (const std::string& name : ReadmeSettingNames()) names.push_back(name);
   for (const std::string& name : names)
     EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
+TEST(ZYNEscHelp, NamesEverySettingOfTheReadme) {
+  ProcessResult help = zyntest::RunProcess({ZYNESC, "--help"});
+  ASSERT_EQ(help.exitStatus, 0) << help.err;
+  const std::string settings = help.out.substr(help.out.find("Settings"));
+  // The help writes a variable's own names without the brackets: VAR,
+  // VAR_Deactivated.
+  for (const std::string& name : ReadmeSettingNames()) {
+    const std::string bare =
+        name.front() == '<' ? std::regex_replace(name, std::regex("[<>]"), "")
+                            : name;
+    EXPECT_NE(settings.find(bare), std::string::npos) << name;
+  }
 }
 
 }  // namespace
