@@ -122,6 +122,7 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   friend class ZYNEscVariablesTestAccess;
   friend class ZYNEscVariableOverride;
   friend struct ZYNEscOverrideAccess;
+  friend struct ZYNEscLoadedDicos;
 
   // Reads the software level and the harness settings; stops the process
   // when there is no level.

@@ -29,7 +29,11 @@
 
 namespace {
 
-// The path under which this unit reports its errors.
+// The path under which this unit reports its errors. The line numbers given
+// with it (to DumpUnexpectedError, ZYNFatalErrorSimple,
+// ZYNSysCheckFailureSimple and in the recording messages) are part of the
+// library's contract: they are fixed values and must not follow the source
+// when it moves.
 const char* const kUnitPath =
     "ZYNEscSystemItf/ZYNEscSystemVariables.m/src/ZYNEscVariablesManager";
 
@@ -364,103 +368,179 @@ ZYNEscVariablesData ZYNEscVariablesManager::s_Data
 ZYNEscVariablesManager::ZYNEscVariablesManager() = default;
 ZYNEscVariablesManager::~ZYNEscVariablesManager() = default;
 
-struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
-    const ZYNString& isDicoName) {
-  ZYNEscVariablesData& data = s_Data;
-  if (data._pLastDico &&
-      ZYNEscSameText(isDicoName.View(), data._LastDicoName.View()))
-    return data._pLastDico;
-  if (const int iPos = data._pDicoIndex->Find(isDicoName.View())) {
-    auto* pFound = static_cast<struct_EscVariableDico*>(data._Dicos[iPos]);
-    data._LastDicoName = isDicoName;
-    data._pLastDico = pFound;
-    return pFound;
+// The dictionaries already loaded: finding one and registering a new one.
+// A friend of the variables data, as both read and write its lists.
+struct ZYNEscLoadedDicos {
+  // The loaded record of isDicoName, which becomes the last one found; null
+  // when it is not loaded yet. Constant time: the last one is compared
+  // first, the others are found through the index of names.
+  static struct_EscVariableDico* Find(ZYNEscVariablesData& ioData,
+                                      const ZYNString& isDicoName) {
+    if (ioData._pLastDico &&
+        ZYNEscSameText(isDicoName.View(), ioData._LastDicoName.View()))
+      return ioData._pLastDico;
+    const int iPos = ioData._pDicoIndex->Find(isDicoName.View());
+    if (!iPos) return nullptr;
+    return MakeLast(ioData, isDicoName,
+                    static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
   }
 
+  // Takes ipDico, checked, into the loaded dictionaries under isDicoName,
+  // makes it the dictionary whose dump is pending when the end-of-run dump
+  // names it, and the last one found. Returns ipDico.
+  static struct_EscVariableDico* Register(ZYNEscVariablesData& ioData,
+                                          struct_EscVariableDico* ipDico,
+                                          const ZYNString& isDicoName) {
+    ioData._Dicos.Append(ipDico);
+    ioData._DicoNames.Append(isDicoName);
+    ioData._pDicoIndex->Add(isDicoName.View());
+    const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
+    if (pDumpName && isDicoName.Compare(pDumpName) == 0)
+      SetPendingDump(ioData, isDicoName);
+    return MakeLast(ioData, isDicoName, ipDico);
+  }
+
+ private:
+  static struct_EscVariableDico* MakeLast(ZYNEscVariablesData& ioData,
+                                          const ZYNString& isDicoName,
+                                          struct_EscVariableDico* ipDico) {
+    ioData._LastDicoName = isDicoName;
+    ioData._pLastDico = ipDico;
+    return ipDico;
+  }
+
+  // Makes isDicoName the dictionary dumped at the end of the run, and
+  // registers the dump with the end-of-run callbacks.
+  static void SetPendingDump(ZYNEscVariablesData& ioData,
+                             const ZYNString& isDicoName) {
+    // The setting may have been changed at run time to name this dictionary
+    // while another one's dump is pending: this one replaces it, and the
+    // previous name is freed instead of leaked. The copy is made first, as
+    // isDicoName may be that very name.
+    ZYNString* pPrevious = ioData._pDumpDicoName;
+    ioData._pDumpDicoName = new ZYNString(isDicoName);
+    delete pPrevious;
+    nvt::internal::v1::exit_callback::do_register(
+        &ZYNEscVariablesData::LaunchDumpOnExit, 3, &InstallExitCallbacks,
+        s_pExitHandle);
+  }
+};
+
+namespace {
+
+// The dictionary component named isDicoName, or a null handle when it
+// cannot be created (nothing reported: the caller caches nothing, so the
+// next call tries again).
+ZYNIEscVariablesDictionary_var CreateDictionary(const ZYNString& isDicoName) {
   void* pRaw = nullptr;
   const HRESULT hr = ZYNInstantiateComponent(
       isDicoName, IID_ZYNIEscVariablesDictionary, &pRaw);
   ZYNIEscVariablesDictionary_var hDico(
       static_cast<ZYNIEscVariablesDictionary*>(pRaw));
   if (pRaw) static_cast<ZYNIEscVariablesDictionary*>(pRaw)->Release();
-  if (FAILED(hr) || !hDico) return nullptr;  // not cached: retried next time
+  if (FAILED(hr)) return ZYNIEscVariablesDictionary_var();
+  return hDico;
+}
 
+// A new record holding what the dictionary component gives (its
+// deactivation limit and its info records), not yet checked; null, with a
+// report, when there is no memory for it.
+DicoOwner ReadDictionary(ZYNIEscVariablesDictionary& iDico) {
   DicoOwner ownership(new (std::nothrow) struct_EscVariableDico);
-  struct_EscVariableDico* pVarDico = ownership.get();
-  if (!pVarDico) {
+  if (!ownership) {
     ReportUnexpected("!pVarDico", 118, kGetVariableDico);
-    return nullptr;
+    return ownership;
   }
-  pVarDico->_iDeactivationLimit = hDico->GetDeactivationLimit();
-  hDico->GetVariablesInfo(pVarDico->_VariableInfos);
+  ownership->_iDeactivationLimit = iDico.GetDeactivationLimit();
+  iDico.GetVariablesInfo(ownership->_VariableInfos);
+  return ownership;
+}
 
-  pVarDico->_OnlyGA = 0;
+// 1 when the dictionary is in only-GA mode (the setting "ZYNEscOnlyGA" and
+// its name is set), else 0. Stops the process when the mode is asked for on
+// a replay under the harness.
+unsigned char OnlyGAMode(const ZYNString& isDicoName, int iInODT,
+                         int iRecordCapture) {
   const ZYNString onlyGAName = ZYNString("ZYNEscOnlyGA") + isDicoName;
-  if (ZYNGetEnv(onlyGAName)) {
-    if (data._iInODT == 1 && data._iRecordCapture == 0) {
-      std::printf("Environnement Variable %s Is not allowed on replay",
-                  onlyGAName.ConvertToChar());
-      ZYNFatalErrorSimple("FALSE", kUnitPath, 128);
-    }
-    pVarDico->_OnlyGA = 1;
+  if (!ZYNGetEnv(onlyGAName)) return 0;
+  if (iInODT == 1 && iRecordCapture == 0) {
+    std::printf("Environnement Variable %s Is not allowed on replay",
+                onlyGAName.ConvertToChar());
+    ZYNFatalErrorSimple("FALSE", kUnitPath, 128);
   }
+  return 1;
+}
 
-  // Names of the records; the first name met a second time is the one a
-  // duplicate check reports.
+// Lists the name of each info record (empty for a null one) and indexes it
+// with its profile under the running level and harness setting. Returns the
+// position of the first name met a second time (the one a duplicate check
+// reports), 0 when every name is met once. Linear in the records.
+int IndexVariables(struct_EscVariableDico& ioDico, int iMovraLevel,
+                   int iInODT) {
   int iFirstRepeat = 0;
-  const int iInfoCount = pVarDico->_VariableInfos.Size();
+  const int iInfoCount = ioDico._VariableInfos.Size();
   for (int iInfo = 1; iInfo <= iInfoCount; ++iInfo) {
     auto* pInfo =
-        static_cast<struct_EscVariableInfo*>(pVarDico->_VariableInfos[iInfo]);
+        static_cast<struct_EscVariableInfo*>(ioDico._VariableInfos[iInfo]);
     const ZYNString name = pInfo ? pInfo->_Name : ZYNString();
-    const int iPos = pVarDico->_VariableNames.Append(name);
-    const unsigned char profile =
-        ProfileOf(pInfo, data._iMovraLevel, data._iInODT);
-    if (!pVarDico->_VariableIndex.Add(name.View(), profile) && !iFirstRepeat)
+    const int iPos = ioDico._VariableNames.Append(name);
+    const unsigned char profile = ProfileOf(pInfo, iMovraLevel, iInODT);
+    if (!ioDico._VariableIndex.Add(name.View(), profile) && !iFirstRepeat)
       iFirstRepeat = iPos;
   }
+  return iFirstRepeat;
+}
 
-  if (data._iInODT == 1 && iFirstRepeat) {
-    std::printf("Variable %s In dico %s is present two times",
-                pVarDico->_VariableNames[iFirstRepeat].ConvertToChar(),
-                isDicoName.ConvertToChar());
-    ZYNFatalErrorSimple("FALSE", kUnitPath, 148);
+// Stops the process on a name the dictionary holds twice (iFirstRepeat, its
+// position, 0 for none).
+void CheckNoDuplicate(const struct_EscVariableDico& iDico, int iFirstRepeat,
+                      const ZYNString& isDicoName) {
+  if (!iFirstRepeat) return;
+  std::printf("Variable %s In dico %s is present two times",
+              iDico._VariableNames[iFirstRepeat].ConvertToChar(),
+              isDicoName.ConvertToChar());
+  ZYNFatalErrorSimple("FALSE", kUnitPath, 148);
+}
+
+// Stops a capture whose shell sets a setting that would falsify the record:
+// one the dictionary forbids, or one that deactivates one of its variables.
+void CheckRecordingSettings(ZYNIEscVariablesDictionary& iDico,
+                            const struct_EscVariableDico& iVarDico) {
+  const ZYNListValZYNString forbidden = iDico.GetForbiddenVariablesForRecord();
+  for (int iName = forbidden.Size(); iName >= 1; --iName)
+    if (ZYNGetEnv(forbidden[iName])) StopRecordingWith(forbidden[iName], 155);
+  for (int iName = iVarDico._VariableNames.Size(); iName >= 1; --iName) {
+    const ZYNString& name = iVarDico._VariableNames[iName];
+    const ZYNString deactivated = name + ZYNString("_Deactivated");
+    if (ZYNGetEnv(deactivated)) StopRecordingWith(deactivated, 163);
+    const ZYNString negated = ZYNString("NO_") + name;
+    if (ZYNGetEnv(negated)) StopRecordingWith(negated, 164);
   }
+}
 
-  if (data._iRecordCapture == 1) {
-    const ZYNListValZYNString forbidden =
-        hDico->GetForbiddenVariablesForRecord();
-    for (int iName = forbidden.Size(); iName >= 1; --iName)
-      if (ZYNGetEnv(forbidden[iName])) StopRecordingWith(forbidden[iName], 155);
-    for (int iName = pVarDico->_VariableNames.Size(); iName >= 1; --iName) {
-      const ZYNString& name = pVarDico->_VariableNames[iName];
-      const ZYNString deactivated = name + ZYNString("_Deactivated");
-      if (ZYNGetEnv(deactivated)) StopRecordingWith(deactivated, 163);
-      const ZYNString negated = ZYNString("NO_") + name;
-      if (ZYNGetEnv(negated)) StopRecordingWith(negated, 164);
-    }
-  }
+}  // namespace
 
-  data._Dicos.Append(ownership.release());
-  data._DicoNames.Append(isDicoName);
-  data._pDicoIndex->Add(isDicoName.View());
+struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
+    const ZYNString& isDicoName) {
+  ZYNEscVariablesData& data = s_Data;
+  if (struct_EscVariableDico* pLoaded =
+          ZYNEscLoadedDicos::Find(data, isDicoName))
+    return pLoaded;
 
-  const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
-  if (pDumpName && isDicoName.Compare(pDumpName) == 0) {
-    // The setting may have been changed at run time to name this dictionary
-    // while another one's dump is pending: this one replaces it, and the
-    // previous name is freed instead of leaked. The copy is made first, as
-    // isDicoName may be that very name.
-    ZYNString* pPrevious = data._pDumpDicoName;
-    data._pDumpDicoName = new ZYNString(isDicoName);
-    delete pPrevious;
-    nvt::internal::v1::exit_callback::do_register(
-        &ZYNEscVariablesData::LaunchDumpOnExit, 3, &InstallExitCallbacks,
-        s_pExitHandle);
-  }
-  data._LastDicoName = isDicoName;
-  data._pLastDico = pVarDico;
-  return pVarDico;
+  const ZYNIEscVariablesDictionary_var hDico = CreateDictionary(isDicoName);
+  if (!hDico) return nullptr;
+  // Owned until registered: an error raised by the component on the way
+  // frees the record, and the next call tries again.
+  DicoOwner ownership = ReadDictionary(*hDico);
+  if (!ownership) return nullptr;
+  struct_EscVariableDico& dico = *ownership;
+
+  dico._OnlyGA = OnlyGAMode(isDicoName, data._iInODT, data._iRecordCapture);
+  const int iFirstRepeat =
+      IndexVariables(dico, data._iMovraLevel, data._iInODT);
+  if (data._iInODT == 1) CheckNoDuplicate(dico, iFirstRepeat, isDicoName);
+  if (data._iRecordCapture == 1) CheckRecordingSettings(*hDico, dico);
+  return ZYNEscLoadedDicos::Register(data, ownership.release(), isDicoName);
 }
 
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
