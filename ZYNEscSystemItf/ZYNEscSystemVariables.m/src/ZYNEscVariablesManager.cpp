@@ -72,6 +72,10 @@ int InstallExitCallbacks() {
   return std::atexit(&CallExitCallbacks) == 0 ? 0 : -1;
 }
 
+// The line numbers this unit gives its reports (here, to the fatal and
+// check reports and in the recording messages) are part of the library's
+// contract: the readers of the reports match them, so they stay literal and
+// unchanged wherever the code moves.
 void ReportUnexpected(const char* iCondition, int iLine,
                       const char* iFunction) {
   ZYNESCTraceServices::DumpUnexpectedError("", iCondition, iLine, iFunction,
@@ -127,21 +131,30 @@ unsigned char StatusFromRecordedValue(int iValue) {
   return status;
 }
 
-const char* ReasonText(int iReason) {
-  switch (iReason) {
-    case -1:
+// The reason a decision's trace line gives; the codes are those of the
+// traces' readers.
+enum class ZYNEscTraceReason : int {
+  ForcedOff = -1,      // activated, then deactivated by a setting
+  NotSet = 0,          // no rule activated it
+  OwnSetting = 1,      // its own setting had a value
+  GlobalVariable = 2,  // a global variable was set
+  Level = 3            // the run's level activates it (or only-GA mode)
+};
+
+const char* ReasonText(ZYNEscTraceReason ieReason) {
+  switch (ieReason) {
+    case ZYNEscTraceReason::ForcedOff:
       return "deactivation forced";
-    case 0:
+    case ZYNEscTraceReason::NotSet:
       return "not activated, value not set in this env";
-    case 1:
+    case ZYNEscTraceReason::OwnSetting:
       return "activated, value set in this env";
-    case 2:
+    case ZYNEscTraceReason::GlobalVariable:
       return "activation forced by global variable";
-    case 3:
+    case ZYNEscTraceReason::Level:
       return "activation forced by environnement (current level)";
-    default:
-      return "";
   }
+  return "";
 }
 
 // Frees a dictionary record and its info records.
@@ -543,6 +556,243 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
   return ZYNEscLoadedDicos::Register(data, ownership.release(), isDicoName);
 }
 
+namespace {
+
+// What a first decision works on: the dictionary, both names, the name's
+// index hash and the harness settings of the run.
+struct ZYNEscDecisionInput {
+  struct_EscVariableDico& _Dico;
+  const ZYNString& _DicoName;
+  const ZYNString& _VarName;
+  std::string_view _Name;
+  std::uint64_t _Hash;
+  int _iInODT;
+  int _iRecordCapture;
+};
+
+// A decision while its rules run: the status, the reason its trace line
+// gives, and the reason and detail the cache keeps.
+struct ZYNEscDecision {
+  unsigned char _Status = 0;
+  ZYNEscTraceReason _eTrace = ZYNEscTraceReason::NotSet;
+  ZYNEscDecisionReason _eReason = ZYNEscDecisionReason::NotActive;
+  int _iDetail = 0;
+  bool _bChangedByRecord = false;  // the record gave another status
+};
+
+// Whether a global variable is set, evaluated once per dictionary (then
+// kept in its global lists); the first evaluation is traced under the
+// harness.
+unsigned char IsGlobalVariableSet(struct_EscVariableDico& ioDico,
+                                  const ZYNString& isGlobalVarName,
+                                  const ZYNString& isDicoName, int iInODT) {
+  unsigned char globalStatus = 0;
+  if (ioDico._GlobalIndex.Find(isGlobalVarName.View(), globalStatus))
+    return globalStatus;
+  const unsigned char isSet = ZYNGetEnv(isGlobalVarName) ? 1 : 0;
+  ioDico._GlobalNames.Append(isGlobalVarName);
+  ioDico._GlobalStatus.Append(isSet);
+  ioDico._GlobalIndex.Add(isGlobalVarName.View(), isSet);
+  if (iInODT == 1)
+    std::printf("ZYNEscVariables : Global Variable %33s %11s in Dico %15s\n",
+                isGlobalVarName.ConvertToChar(), StatusText(isSet),
+                isDicoName.ConvertToChar());
+  return isSet;
+}
+
+// The variable's position in its dictionary, its profile in oProfile; 0,
+// reported, when the dictionary does not hold it or holds a null record.
+int LocateVariable(const ZYNEscDecisionInput& iIn, unsigned char& oProfile) {
+  const int iPos =
+      iIn._Dico._VariableIndex.Find(iIn._Name, iIn._Hash, oProfile);
+  if (iPos <= 0) {
+    std::printf("Variable %s not found in dico %s",
+                iIn._VarName.ConvertToChar(), iIn._DicoName.ConvertToChar());
+    ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
+    return 0;
+  }
+  if (oProfile & kProfileNullRecord) {
+    ReportUnexpected("!pInfo", 196, kIsActive);
+    return 0;
+  }
+  return iPos;
+}
+
+// Only-GA mode: the level alone decides a variable of a positive level.
+ZYNEscDecision DecideByLevelOnly(unsigned char iProfile) {
+  ZYNEscDecision decision;
+  decision._eReason = ZYNEscDecisionReason::OnlyGA;
+  if (iProfile & kProfileLevelActivates) {
+    decision._Status = 1;
+    decision._eTrace = ZYNEscTraceReason::Level;
+  }
+  return decision;
+}
+
+// The first of its global variables that is set activates the variable
+// (the last of its list asked first).
+void ApplyGlobalVariables(const ZYNEscDecisionInput& iIn, int iInfoPos,
+                          ZYNEscDecision& ioDecision) {
+  const ZYNListValZYNString& globals =
+      static_cast<const struct_EscVariableInfo*>(
+          iIn._Dico._VariableInfos[iInfoPos])
+          ->_GlobalVariables;
+  for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
+    if (IsGlobalVariableSet(iIn._Dico, globals[iGlobal], iIn._DicoName,
+                            iIn._iInODT) == 1) {
+      ioDecision._Status = 1;
+      ioDecision._eTrace = ZYNEscTraceReason::GlobalVariable;
+      ioDecision._eReason = ZYNEscDecisionReason::GlobalVariable;
+      ioDecision._iDetail = iGlobal;
+      return;
+    }
+  }
+}
+
+// The rules, in their order: a global variable, then its own setting, then
+// the level activate; an active variable is then deactivated by its
+// "_Deactivated" or "NO_" setting.
+ZYNEscDecision DecideByRules(const ZYNEscDecisionInput& iIn,
+                             unsigned char iProfile, int iInfoPos) {
+  ZYNEscDecision decision;
+  if (iProfile & kProfileGlobals) ApplyGlobalVariables(iIn, iInfoPos, decision);
+  if (decision._Status == 0) {
+    const char* pOwnValue = ZYNGetEnv(iIn._VarName);
+    if (pOwnValue && *pOwnValue) {
+      decision._Status = 1;
+      decision._eTrace = ZYNEscTraceReason::OwnSetting;
+      decision._eReason = ZYNEscDecisionReason::OwnSetting;
+    } else if (iProfile & kProfileLevelActivates) {
+      decision._Status = 1;
+      decision._eTrace = ZYNEscTraceReason::Level;
+      decision._eReason = ZYNEscDecisionReason::Level;
+    }
+  }
+  if (decision._Status == 1) {
+    int iForcedBy = 0;
+    if (IsSettingSet("", iIn._Name, "_Deactivated"))
+      iForcedBy = kZYNEscForcedByDeactivated;
+    else if (IsSettingSet("NO_", iIn._Name, ""))
+      iForcedBy = kZYNEscForcedByNo;
+    if (iForcedBy) {
+      decision._Status = 0;
+      decision._eTrace = ZYNEscTraceReason::ForcedOff;
+      decision._eReason = ZYNEscDecisionReason::ForcedOff;
+      decision._iDetail = iForcedBy;
+    }
+  }
+  return decision;
+}
+
+// While recording: a forced deactivation stops the process, and a variable
+// of a positive level that the rules left inactive is forced active.
+void ApplyRecordingRules(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
+                         ZYNEscDecision& ioDecision) {
+  if (iIn._iRecordCapture != 1) return;
+  if (ioDecision._eTrace == ZYNEscTraceReason::ForcedOff) {
+    std::printf("%s", kRecordBanner);
+    std::printf(
+        "ZYNEscVariables line %d \n You must remove from the shell the %s "
+        "variable deactivation before recoring this ODT anew\n",
+        281, iIn._VarName.ConvertToChar());
+    ZYNFatalErrorSimple("FALSE", kUnitPath, 282);
+  }
+  if (ioDecision._Status == 0 && (iProfile & kProfilePositiveLevel)) {
+    ioDecision._Status = 1;
+    ioDecision._eReason = ZYNEscDecisionReason::RecordingLevel;
+    ioDecision._iDetail = 0;
+    std::printf(
+        "ZYNEscVariables line %d \n As the ODT is being recorded, status of "
+        "variable %s has been forced to TRUE\n",
+        292, iIn._VarName.ConvertToChar());
+  }
+}
+
+// Under the harness, a variable recorded in the ODT takes the status the
+// capture stores or the replay reads, when it differs.
+void ApplyRecordedValue(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
+                        ZYNEscDecision& ioDecision) {
+  if (!(iProfile & kProfileRecordInODT)) return;
+  ZYNRecord* pRecord = ZYNRecord::GetMain();
+  if (!pRecord || (!pRecord->IsCapture() && !pRecord->IsReplay())) return;
+  const int iValue =
+      ZYNEscVariablesManager::GetRecordODTVersion(iIn._VarName, 1);
+  if (iValue == ioDecision._Status) return;
+  ioDecision._bChangedByRecord = true;
+  ioDecision._Status = StatusFromRecordedValue(iValue);
+  ioDecision._eReason = pRecord->IsCapture() ? ZYNEscDecisionReason::Recorded
+                                             : ZYNEscDecisionReason::Replayed;
+  ioDecision._iDetail = 0;
+}
+
+// Counts a forced deactivation down; the check fails when the dictionary's
+// limit is reached. The countdown stops at the smallest value (a limit given
+// as that value never reaches 0).
+void CountForcedDeactivation(struct_EscVariableDico& ioDico) {
+  if (ioDico._iDeactivationLimit > std::numeric_limits<int>::min())
+    ioDico._iDeactivationLimit -= 1;
+  if (ioDico._iDeactivationLimit == 0) {
+    std::printf(
+        "=============ZYNEscVariables ERROR : This ODT is deactivating too "
+        "many variables! Re-record-it\n");
+    ZYNSysCheckFailureSimple("pDico->_iDeactivationLimit != 0", kUnitPath, 319);
+  }
+}
+
+// The decision's trace line under the harness, and the countdown of forced
+// deactivations between its two halves.
+void TraceDecision(const ZYNEscDecisionInput& iIn,
+                   const ZYNEscDecision& iDecision) {
+  std::printf("ZYNEscVariables : Variable %40s %11s in dico %s",
+              iIn._VarName.ConvertToChar(), StatusText(iDecision._Status),
+              iIn._DicoName.ConvertToChar());
+  if (iDecision._eTrace == ZYNEscTraceReason::ForcedOff)
+    CountForcedDeactivation(iIn._Dico);
+  std::printf(" : %s%s\n", ReasonText(iDecision._eTrace),
+              iDecision._bChangedByRecord
+                  ? " STATUS HAS BEEN CHANGED BECAUSE OF capture.ver FILE VALUE"
+                  : "");
+}
+
+// Keeps the decision: in the cache's index and, in decision order, in the
+// name, status and reason lists (sized for the whole dictionary by its
+// first decision).
+void CacheDecision(const ZYNEscDecisionInput& iIn,
+                   const ZYNEscDecision& iDecision) {
+  struct_EscVariableDico& dico = iIn._Dico;
+  if (dico.DecisionCount() == 0) dico.ReserveDecisions();
+  dico._CachedIndex.AddNew(iIn._Name, iIn._Hash, iDecision._Status);
+  dico._CachedNames.Append(iIn._VarName);
+  dico._CachedStatus.Append(iDecision._Status);
+  dico._CachedReasons.Append(
+      ZYNEscPackReason(iDecision._eReason, iDecision._iDetail));
+}
+
+// A variable's first decision (or first since it was forgotten): its rules,
+// the recording rules, the record under the harness, the trace and the
+// cache. 0, reported and not cached, for a variable the dictionary does not
+// hold. Kept out of line, so that the cached path stays small.
+[[gnu::noinline]] unsigned char DecideAndCache(const ZYNEscDecisionInput& iIn) {
+  unsigned char profile = 0;
+  const int iInfoPos = LocateVariable(iIn, profile);
+  if (!iInfoPos) return 0;
+  ZYNEscDecision decision;
+  if (iIn._Dico._OnlyGA && (profile & kProfilePositiveLevel)) {
+    decision = DecideByLevelOnly(profile);
+  } else {
+    decision = DecideByRules(iIn, profile, iInfoPos);
+    ApplyRecordingRules(iIn, profile, decision);
+  }
+  if (iIn._iInODT == 1) {
+    ApplyRecordedValue(iIn, profile, decision);
+    TraceDecision(iIn, decision);
+  }
+  CacheDecision(iIn, decision);
+  return decision._Status;
+}
+
+}  // namespace
+
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
   const ZYNEscOneThreadScope oneThread(kIsActive);
@@ -558,7 +808,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
               ZYNEscSameText(isDicoName.View(), data._LastDicoName.View())
           ? data._pLastDico
           : GetVariableDico(isDicoName);
-  if (!pDico) {
+  if (!pDico) [[unlikely]] {
     ReportUnexpected("!pDico", 184, kIsActive);
     return 0;
   }
@@ -566,158 +816,19 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
   const std::string_view name = isVarName.View();
   const std::uint64_t hash = ZYNEscNameIndex::HashOf(name);
   unsigned char cachedStatus = 0;
-  if (pDico->_CachedIndex.Find(name, hash, cachedStatus)) return cachedStatus;
-
-  unsigned char profile = 0;
-  const int iVarLocationInDico =
-      pDico->_VariableIndex.Find(name, hash, profile);
-  if (iVarLocationInDico <= 0) {
-    std::printf("Variable %s not found in dico %s", isVarName.ConvertToChar(),
-                isDicoName.ConvertToChar());
-    ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
-    return 0;
-  }
-  if (profile & kProfileNullRecord) {
-    ReportUnexpected("!pInfo", 196, kIsActive);
-    return 0;
-  }
-
-  unsigned char status = 0;
-  int iReason = 0;
-  // The reason kept with the decision, set where each rule decides.
-  ZYNEscDecisionReason eReason = ZYNEscDecisionReason::NotActive;
-  int iDetail = 0;
-  const bool bLevel = profile & kProfileLevelActivates;
-  const bool bPositiveLevel = profile & kProfilePositiveLevel;
-
-  if (pDico->_OnlyGA && bPositiveLevel) {
-    eReason = ZYNEscDecisionReason::OnlyGA;
-    if (bLevel) {
-      status = 1;
-      iReason = 3;
-    }
-  } else {
-    if (profile & kProfileGlobals) {
-      const ZYNListValZYNString& globals =
-          static_cast<const struct_EscVariableInfo*>(
-              pDico->_VariableInfos[iVarLocationInDico])
-              ->_GlobalVariables;
-      for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
-        if (_IsGlobalVariableActive(pDico, globals[iGlobal], isDicoName) == 1) {
-          status = 1;
-          iReason = 2;
-          eReason = ZYNEscDecisionReason::GlobalVariable;
-          iDetail = iGlobal;
-          break;
-        }
-      }
-    }
-    if (status == 0) {
-      const char* pOwnValue = ZYNGetEnv(isVarName);
-      if (pOwnValue && *pOwnValue) {
-        status = 1;
-        iReason = 1;
-        eReason = ZYNEscDecisionReason::OwnSetting;
-      } else if (bLevel) {
-        status = 1;
-        iReason = 3;
-        eReason = ZYNEscDecisionReason::Level;
-      }
-    }
-    if (status == 1) {
-      int iForcedBy = 0;
-      if (IsSettingSet("", name, "_Deactivated"))
-        iForcedBy = kZYNEscForcedByDeactivated;
-      else if (IsSettingSet("NO_", name, ""))
-        iForcedBy = kZYNEscForcedByNo;
-      if (iForcedBy) {
-        status = 0;
-        iReason = -1;
-        eReason = ZYNEscDecisionReason::ForcedOff;
-        iDetail = iForcedBy;
-      }
-      if (data._iRecordCapture == 1 && status == 0) {
-        std::printf("%s", kRecordBanner);
-        std::printf(
-            "ZYNEscVariables line %d \n You must remove from the shell the %s "
-            "variable deactivation before recoring this ODT anew\n",
-            281, isVarName.ConvertToChar());
-        ZYNFatalErrorSimple("FALSE", kUnitPath, 282);
-      }
-    }
-    if (data._iRecordCapture == 1 && status == 0 && bPositiveLevel) {
-      status = 1;
-      eReason = ZYNEscDecisionReason::RecordingLevel;
-      iDetail = 0;
-      std::printf(
-          "ZYNEscVariables line %d \n As the ODT is being recorded, status of "
-          "variable %s has been forced to TRUE\n",
-          292, isVarName.ConvertToChar());
-    }
-  }
-
-  if (data._iInODT == 1) {
-    bool bChangedByRecord = false;
-    if (profile & kProfileRecordInODT) {
-      ZYNRecord* pRecord = ZYNRecord::GetMain();
-      if (pRecord && (pRecord->IsCapture() || pRecord->IsReplay())) {
-        const int iValue = GetRecordODTVersion(isVarName, 1);
-        if (iValue != status) {
-          bChangedByRecord = true;
-          status = StatusFromRecordedValue(iValue);
-          eReason = pRecord->IsCapture() ? ZYNEscDecisionReason::Recorded
-                                         : ZYNEscDecisionReason::Replayed;
-          iDetail = 0;
-        }
-      }
-    }
-    std::printf("ZYNEscVariables : Variable %40s %11s in dico %s",
-                isVarName.ConvertToChar(), StatusText(status),
-                isDicoName.ConvertToChar());
-    if (iReason == -1) {
-      // The countdown stops at the smallest value (a limit given as that
-      // value never reaches 0).
-      if (pDico->_iDeactivationLimit > std::numeric_limits<int>::min())
-        pDico->_iDeactivationLimit -= 1;
-      if (pDico->_iDeactivationLimit == 0) {
-        std::printf(
-            "=============ZYNEscVariables ERROR : This ODT is deactivating too "
-            "many variables! Re-record-it\n");
-        ZYNSysCheckFailureSimple("pDico->_iDeactivationLimit != 0", kUnitPath,
-                                 319);
-      }
-    }
-    ZYNString reasonText(ReasonText(iReason));
-    if (bChangedByRecord)
-      reasonText +=
-          " STATUS HAS BEEN CHANGED BECAUSE OF capture.ver FILE VALUE";
-    std::printf(" : %s\n", reasonText.ConvertToChar());
-  }
-
-  if (pDico->DecisionCount() == 0) pDico->ReserveDecisions();
-  pDico->_CachedIndex.AddNew(name, hash, status);
-  pDico->_CachedNames.Append(isVarName);
-  pDico->_CachedStatus.Append(status);
-  pDico->_CachedReasons.Append(ZYNEscPackReason(eReason, iDetail));
-  return status;
+  if (pDico->_CachedIndex.Find(name, hash, cachedStatus)) [[likely]]
+    return cachedStatus;
+  return DecideAndCache(ZYNEscDecisionInput{*pDico, isDicoName, isVarName, name,
+                                            hash, data._iInODT,
+                                            data._iRecordCapture});
 }
 
 unsigned char ZYNEscVariablesManager::_IsGlobalVariableActive(
     struct_EscVariableDico* ipDico, const ZYNString& isGlobalVarName,
     const ZYNString& isDicoName) {
   if (!ipDico) return 0;
-  unsigned char globalStatus = 0;
-  if (ipDico->_GlobalIndex.Find(isGlobalVarName.View(), globalStatus))
-    return globalStatus;
-  const unsigned char isSet = ZYNGetEnv(isGlobalVarName) ? 1 : 0;
-  ipDico->_GlobalNames.Append(isGlobalVarName);
-  ipDico->_GlobalStatus.Append(isSet);
-  ipDico->_GlobalIndex.Add(isGlobalVarName.View(), isSet);
-  if (s_Data._iInODT == 1)
-    std::printf("ZYNEscVariables : Global Variable %33s %11s in Dico %15s\n",
-                isGlobalVarName.ConvertToChar(), StatusText(isSet),
-                isDicoName.ConvertToChar());
-  return isSet;
+  return IsGlobalVariableSet(*ipDico, isGlobalVarName, isDicoName,
+                             s_Data._iInODT);
 }
 
 int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
