@@ -48,7 +48,7 @@ struct struct_EscVariableDico;
 
 // Name -> 1-based position of its first occurrence in a name list kept
 // beside it, so that a lookup costs the same at every list size (defined in
-// the variables unit).
+// the library's internals).
 template <class Hash>
 class ZYNEscNameIndexOf;
 struct ZYNEscNameHash;

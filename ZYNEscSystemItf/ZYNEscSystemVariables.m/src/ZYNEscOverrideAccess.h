@@ -24,6 +24,7 @@ struct ZYNEscOverrideAccess {
         return pOverride;
     return nullptr;
   }
+  // The status iOverride answers for its variable.
   static unsigned char Status(const ZYNEscVariableOverride& iOverride) {
     return iOverride.m_Status;
   }

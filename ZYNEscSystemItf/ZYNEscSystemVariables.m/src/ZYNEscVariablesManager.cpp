@@ -12,7 +12,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
@@ -203,55 +202,6 @@ const char* StatusText(unsigned char iStatus) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// struct_EscVariableInfo
-
-struct_EscVariableInfo::struct_EscVariableInfo(
-    const ZYNString& iName, const ZYNString& iAnnotation, const int& iLevel,
-    const int& iSubLevel, const char* iGlobalVariable,
-    const unsigned char& iRecordInODT)
-    : _Name(iName),
-      _Annotation(iAnnotation),
-      _iLevel(iLevel),
-      _iSubLevel(iSubLevel),
-      _RecordInODT(iRecordInODT) {
-  if (iGlobalVariable) _GlobalVariables.Append(ZYNString(iGlobalVariable));
-}
-
-struct_EscVariableInfo::struct_EscVariableInfo(
-    const ZYNString& iName, const ZYNString& iAnnotation, const int& iLevel,
-    const char* iGlobalVariable, const unsigned char& iRecordInODT)
-    : struct_EscVariableInfo(iName, iAnnotation, iLevel, -1, iGlobalVariable,
-                             iRecordInODT) {}
-
-struct_EscVariableInfo::struct_EscVariableInfo(
-    const struct_EscVariableInfo& iOther) = default;
-
-struct_EscVariableInfo::struct_EscVariableInfo(struct_EscVariableInfo&& ioOther)
-    : _Name(std::move(ioOther._Name)),
-      _Annotation(std::move(ioOther._Annotation)),
-      _iLevel(ioOther._iLevel),
-      _iSubLevel(ioOther._iSubLevel),
-      _GlobalVariables(ioOther._GlobalVariables),
-      _RecordInODT(ioOther._RecordInODT) {}
-
-struct_EscVariableInfo& struct_EscVariableInfo::operator=(
-    const struct_EscVariableInfo& iOther) = default;
-
-struct_EscVariableInfo& struct_EscVariableInfo::operator=(
-    struct_EscVariableInfo&& ioOther) {
-  if (this == &ioOther) return *this;
-  _Name = std::move(ioOther._Name);
-  _Annotation = std::move(ioOther._Annotation);
-  _iLevel = ioOther._iLevel;
-  _iSubLevel = ioOther._iSubLevel;
-  _GlobalVariables = ioOther._GlobalVariables;
-  _RecordInODT = ioOther._RecordInODT;
-  return *this;
-}
-
-struct_EscVariableInfo::~struct_EscVariableInfo() = default;
 
 // ---------------------------------------------------------------------------
 // ZYNEscVariablesData
@@ -542,8 +492,6 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
 
   const ZYNIEscVariablesDictionary_var hDico = CreateDictionary(isDicoName);
   if (!hDico) return nullptr;
-  // Owned until registered: an error raised by the component on the way
-  // frees the record, and the next call tries again.
   DicoOwner ownership = ReadDictionary(*hDico);
   if (!ownership) return nullptr;
   struct_EscVariableDico& dico = *ownership;
