@@ -29,7 +29,9 @@ class ExportedByZYNEscSystemItf ZYNEscVariableOverride {
                          unsigned char iStatus);
   // Puts back exactly what was there: the override it hid, else the
   // decision cached before (kept untouched meanwhile), else nothing, so that
-  // the next IsActive decides anew from the environment.
+  // the next IsActive decides anew from the environment. A ResetVariable or
+  // ResetAllVariables made while the override lived has forgotten that
+  // decision: the variable is then decided anew.
   ~ZYNEscVariableOverride();
 
   ZYNEscVariableOverride(const ZYNEscVariableOverride&) = delete;

@@ -47,6 +47,25 @@ INSTANTIATE_TEST_SUITE_P(
              Active("D", "LOW", 1) + Override("D", "LOW", 0) +
                  Active("D", "LOW", 0) + kEndLatest + Active("D", "LOW", 1) +
                  "[caches D] cached=LOW:1 globals= index=ok\n"},
+        // A reset made while the override lives forgets the decision it
+        // hid: LOW is decided anew (now 0) once the override ends.
+        Case{"ResetWhileOverriddenForgetsTheEarlierDecision",
+             {},
+             {"active", "D",         "LOW",    "setenv", "NO_LOW",
+              "1",      "override",  "D",      "LOW",    "1",
+              "reset",  "D",         "LOW",    "active", "D",
+              "LOW",    "endlatest", "active", "D",      "LOW"},
+             Active("D", "LOW", 1) + Override("D", "LOW", 1) +
+                 "[reset D LOW] S_OK\n" + Active("D", "LOW", 1) + kEndLatest +
+                 Active("D", "LOW", 0)},
+        Case{"ResetAllWhileOverriddenForgetsTheEarlierDecision",
+             {},
+             {"active", "D", "LOW", "setenv", "NO_LOW", "1", "override", "D",
+              "LOW", "1", "resetall", "D", "endlatest", "active", "D", "LOW",
+              "caches", "D"},
+             Active("D", "LOW", 1) + Override("D", "LOW", 1) +
+                 "[resetall D] S_OK\n" + kEndLatest + Active("D", "LOW", 0) +
+                 "[caches D] cached=LOW:0 globals= index=ok\n"},
         Case{"NestedLatestWinsEachRestoresThePrevious",
              {},
              {"override", "D", "HIGH", "1", "override", "D", "HIGH", "2",
