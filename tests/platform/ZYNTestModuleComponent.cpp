@@ -1,7 +1,10 @@
 // A component module for the loading tests: registers the component
 // "ZYNTestModuleComponent" and one interface initialiser.
+#include <atomic>
+
 #include "ZYNComponent.h"
 #include "ZYNComponentRegistry.h"
+#include "ZYNInterfaceMeta.h"
 #include "ZYNMetaClass.h"
 #include "ZYNOMModule.h"
 
@@ -27,15 +30,12 @@ const ZYNOMModuleInitializer g_Initializers[] = {nullptr, &InitTestModuleItf};
 ZYNOMModule g_Module({g_Initializers, g_Initializers + 2});
 
 ZYNOMModule* InitTestModuleItf() {
-  static ZYNMetaClass* s_pMeta = [] {
-    ZYNMetaClass* pMeta = nvt::internal::fct_InitMetaObjectItf(
-        IID_ZYNITestModuleItf, ZYNBaseUnknown::MetaObject(),
-        "ZYNITestModuleItf", "ZYNTestModuleComponent");
-    nvt::internal::fct_InitMetaObjectItfEpilog(*pMeta, "ZYNTestModuleComponent",
-                                               IID_ZYNITestModuleItf);
-    return pMeta;
-  }();
-  ZYNFillDictionary::Register(IID_ZYNITestModuleItf, s_pMeta);
+  static std::atomic<ZYNMetaClass*> s_pMeta{nullptr};
+  ZYNFillDictionary::Register(
+      IID_ZYNITestModuleItf,
+      nvt::internal::fct_GetOrCreateMetaObjectItf(
+          s_pMeta, IID_ZYNITestModuleItf, "ZYNITestModuleItf",
+          "ZYNTestModuleComponent"));
   return &g_Module;
 }
 
