@@ -31,8 +31,8 @@ namespace {
 // The path under which this unit reports its errors. The line numbers given
 // with it (to DumpUnexpectedError, ZYNFatalErrorSimple,
 // ZYNSysCheckFailureSimple and in the recording messages) are part of the
-// library's contract: they are fixed values and must not follow the source
-// when it moves.
+// library's contract: the readers of the reports match them, so they stay
+// literal and unchanged wherever the code moves.
 const char* const kUnitPath =
     "ZYNEscSystemItf/ZYNEscSystemVariables.m/src/ZYNEscVariablesManager";
 
@@ -71,10 +71,8 @@ int InstallExitCallbacks() {
   return std::atexit(&CallExitCallbacks) == 0 ? 0 : -1;
 }
 
-// The line numbers this unit gives its reports (here, to the fatal and
-// check reports and in the recording messages) are part of the library's
-// contract: the readers of the reports match them, so they stay literal and
-// unchanged wherever the code moves.
+// Writes the line on standard error that reports iCondition, found at line
+// iLine of iFunction; the caller goes on.
 void ReportUnexpected(const char* iCondition, int iLine,
                       const char* iFunction) {
   ZYNESCTraceServices::DumpUnexpectedError("", iCondition, iLine, iFunction,
