@@ -158,6 +158,9 @@ constexpr ActionMix kShifting{60, 0, 0, 39};
 // Forgetting (the list keeps the element) and compacting later, mixed with
 // the others: long texts must survive the compaction that copies them anew.
 constexpr ActionMix kForgetting{50, 35, 10, 4};
+// A long list, never cleared, whose removals move many forgotten places
+// (hundreds of elements) before a rare compaction drops them.
+constexpr ActionMix kRemovingForgotten{58, 25, 2, 15};
 
 template <class Hash>
 void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps,
@@ -199,6 +202,7 @@ TEST(VariablesNameIndex, ForgetThenCompactAgreesWithTheModel) {
   RunRandomized<ZYNEscNameHash>(5, 12, 3000, kForgetting);   // many repeats
   RunRandomized<ZYNEscNameHash>(6, 400, 4000, kForgetting);  // table grows
   RunRandomized<SameHash>(7, 30, 1500, kForgetting);
+  RunRandomized<ZYNEscNameHash>(8, 400, 3000, kRemovingForgotten);
 }
 
 // A list with duplicates (first occurrences at the front and the back),

@@ -169,7 +169,7 @@ class ZYNEscNameIndexOf {
   // The same, iHash being HashOf(iName).
   bool Add(std::string_view iName, std::uint64_t iHash, unsigned char iValue) {
     if (SlotOf(iName, iHash)) {
-      m_Elements.push_back(Element{iHash, iValue, false, false});
+      m_Elements.push_back(Element{iHash, iValue, false});
       ++m_iRepeats;
       return false;
     }
@@ -180,7 +180,7 @@ class ZYNEscNameIndexOf {
   // searching for it again.
   void AddNew(std::string_view iName, std::uint64_t iHash,
               unsigned char iValue) {
-    m_Elements.push_back(Element{iHash, iValue, true, false});
+    m_Elements.push_back(Element{iHash, iValue, true});
     if ((m_iDistinct + 1) * 2 > m_Capacity) Grow(m_iDistinct + 1);
     Slot slot{};
     slot.m_Hash = iHash;
@@ -210,16 +210,16 @@ class ZYNEscNameIndexOf {
     Slot* pSlot = const_cast<Slot*>(SlotOf(iName, iHash));
     if (!pSlot) return 0;
     const std::uint32_t pos = pSlot->m_Pos;
-    Element& element = m_Elements[pos - 1];
-    element.m_First = false;
-    element.m_Forgotten = true;
+    MarkForgotten(pos - 1);
     ++m_iForgotten;
     Erase(static_cast<std::size_t>(pSlot - m_pSlots));
     PromoteNextOccurrence(iName, iHash, pos);
     return static_cast<int>(pos);
   }
   // Whether the element at iPos (1 to Count()) was forgotten.
-  bool IsForgotten(int iPos) const { return m_Elements[iPos - 1].m_Forgotten; }
+  bool IsForgotten(int iPos) const {
+    return IsForgottenAt(static_cast<std::size_t>(iPos - 1));
+  }
   // Number of elements forgotten since the last compaction.
   int Forgotten() const { return static_cast<int>(m_iForgotten); }
   // Keeps the index true after the list dropped every forgotten element,
@@ -231,11 +231,12 @@ class ZYNEscNameIndexOf {
     std::vector<std::uint32_t> newPositions(m_Elements.size() + 1, 0);
     std::size_t kept = 0;
     for (std::size_t k = 0; k < m_Elements.size(); ++k) {
-      if (m_Elements[k].m_Forgotten) continue;
+      if (IsForgottenAt(k)) continue;
       m_Elements[kept] = m_Elements[k];
       newPositions[k + 1] = static_cast<std::uint32_t>(++kept);
     }
     m_Elements.resize(kept);
+    std::vector<std::uint64_t>().swap(m_ForgottenBits);
     m_iForgotten = 0;
     TextArena texts;
     for (std::size_t i = 0; i < m_Capacity; ++i) {
@@ -253,14 +254,16 @@ class ZYNEscNameIndexOf {
   void Removed(std::string_view iName, int iPos) {
     if (iPos < 1 || static_cast<std::size_t>(iPos) > m_Elements.size()) return;
     const Element removed = m_Elements[iPos - 1];
+    const bool bForgotten = IsForgottenAt(static_cast<std::size_t>(iPos - 1));
     m_Elements.erase(m_Elements.begin() + (iPos - 1));
-    if (removed.m_First) {
+    if (m_iForgotten) EraseForgottenMark(static_cast<std::size_t>(iPos - 1));
+    if (removed.m_First && !bForgotten) {
       if (Slot* pSlot =
               SlotHolding(removed.m_Hash, static_cast<std::uint32_t>(iPos)))
         Erase(static_cast<std::size_t>(pSlot - m_pSlots));
     }
     Renumber(iPos);
-    if (removed.m_Forgotten) {
+    if (bForgotten) {
       --m_iForgotten;
     } else if (!removed.m_First) {
       --m_iRepeats;
@@ -274,6 +277,7 @@ class ZYNEscNameIndexOf {
   void Clear() {
     ReleaseSlots();
     std::vector<Element>().swap(m_Elements);
+    std::vector<std::uint64_t>().swap(m_ForgottenBits);
     TextArena().Swap(m_Texts);
     m_iDistinct = 0;
     m_iRepeats = 0;
@@ -302,8 +306,8 @@ class ZYNEscNameIndexOf {
   struct Element {
     std::uint64_t m_Hash;
     unsigned char m_Value;
-    bool m_First;      // the first occurrence of its name, in the table
-    bool m_Forgotten;  // dropped by the next compaction
+    bool m_First;  // the first occurrence of its name, in the table, unless
+                   // forgotten since
   };
   // Copies of the long texts: chunks that never move, filled in turn.
   class TextArena {
@@ -383,6 +387,32 @@ class ZYNEscNameIndexOf {
     return nullptr;
   }
 
+  // The forgotten marks, one bit per element (0-based iElement), apart from
+  // the elements so that forgetting one writes a small, cached bitset
+  // instead of the element's record. Bits past the bitset are clear.
+  bool IsForgottenAt(std::size_t iElement) const {
+    const std::size_t word = iElement / 64;
+    return word < m_ForgottenBits.size() &&
+           (m_ForgottenBits[word] >> (iElement % 64) & 1u);
+  }
+  void MarkForgotten(std::size_t iElement) {
+    const std::size_t word = iElement / 64;
+    while (word >= m_ForgottenBits.size()) m_ForgottenBits.push_back(0);
+    m_ForgottenBits[word] |= std::uint64_t{1} << (iElement % 64);
+  }
+  // The element at iElement left the list: the marks above it move down.
+  void EraseForgottenMark(std::size_t iElement) {
+    const std::size_t word = iElement / 64;
+    if (word >= m_ForgottenBits.size()) return;
+    const std::uint64_t low = (std::uint64_t{1} << (iElement % 64)) - 1;
+    std::uint64_t& first = m_ForgottenBits[word];
+    first = (first & low) | ((first >> 1) & ~low);
+    for (std::size_t k = word + 1; k < m_ForgottenBits.size(); ++k) {
+      m_ForgottenBits[k - 1] |= (m_ForgottenBits[k] & 1u) << 63;
+      m_ForgottenBits[k] >>= 1;
+    }
+  }
+
   // Puts a slot in the first free place of its probe sequence; the caller
   // made room.
   void Place(const Slot& iSlot) {
@@ -399,7 +429,7 @@ class ZYNEscNameIndexOf {
     if (m_iRepeats == 0) return;
     for (std::size_t k = iAfter; k < m_Elements.size(); ++k) {
       Element& element = m_Elements[k];
-      if (element.m_Forgotten || element.m_Hash != iHash ||
+      if (IsForgottenAt(k) || element.m_Hash != iHash ||
           m_Names[static_cast<int>(k + 1)].View() != iName)
         continue;
       element.m_First = true;
@@ -421,7 +451,7 @@ class ZYNEscNameIndexOf {
     const std::size_t moved = m_Elements.size() - (iPos - 1);
     if (moved * 8 < m_Capacity) {
       for (std::size_t k = iPos - 1; k < m_Elements.size(); ++k) {
-        if (!m_Elements[k].m_First) continue;
+        if (!m_Elements[k].m_First || IsForgottenAt(k)) continue;
         const std::uint32_t oldPos = static_cast<std::uint32_t>(k + 2);
         if (Slot* pSlot = SlotHolding(m_Elements[k].m_Hash, oldPos))
           pSlot->m_Pos = oldPos - 1;
@@ -477,6 +507,7 @@ class ZYNEscNameIndexOf {
   std::size_t m_Capacity = 0;
   std::size_t m_Mask = 0;
   std::vector<Element> m_Elements;
+  std::vector<std::uint64_t> m_ForgottenBits;  // see IsForgottenAt
   TextArena m_Texts;
   std::size_t m_iDistinct = 0;
   std::size_t m_iRepeats = 0;    // live list elements that are not first ones

@@ -714,26 +714,46 @@ void CacheDecision(const ZYNEscDecisionInput& iIn,
       ZYNEscPackReason(iDecision._eReason, iDecision._iDetail));
 }
 
+// Whether a live override answers for the variable, its status then in
+// oStatus. Out of line: the cached path only asks whether one is alive.
+[[gnu::noinline]] bool OverriddenStatus(const ZYNString& isDicoName,
+                                        const ZYNString& isVarName,
+                                        unsigned char& oStatus) {
+  const ZYNEscVariableOverride* pOverride =
+      ZYNEscOverrideAccess::Find(isDicoName, isVarName);
+  if (!pOverride) return false;
+  oStatus = ZYNEscOverrideAccess::Status(*pOverride);
+  return true;
+}
+
 // A variable's first decision (or first since it was forgotten): its rules,
 // the recording rules, the record under the harness, the trace and the
 // cache. 0, reported and not cached, for a variable the dictionary does not
-// hold. Kept out of line, so that the cached path stays small.
-[[gnu::noinline]] unsigned char DecideAndCache(const ZYNEscDecisionInput& iIn) {
+// hold. Kept out of line and given its arguments in registers, so that the
+// cached path stays small and ends in a jump here.
+[[gnu::noinline]] unsigned char DecideAndCache(struct_EscVariableDico& ioDico,
+                                               const ZYNString& isDicoName,
+                                               const ZYNString& isVarName,
+                                               std::uint64_t iHash, int iInODT,
+                                               int iRecordCapture) {
+  const ZYNEscDecisionInput input{ioDico,           isDicoName, isVarName,
+                                  isVarName.View(), iHash,      iInODT,
+                                  iRecordCapture};
   unsigned char profile = 0;
-  const int iInfoPos = LocateVariable(iIn, profile);
+  const int iInfoPos = LocateVariable(input, profile);
   if (!iInfoPos) return 0;
   ZYNEscDecision decision;
-  if (iIn._Dico._OnlyGA && (profile & kProfilePositiveLevel)) {
+  if (ioDico._OnlyGA && (profile & kProfilePositiveLevel)) {
     decision = DecideByLevelOnly(profile);
   } else {
-    decision = DecideByRules(iIn, profile, iInfoPos);
-    ApplyRecordingRules(iIn, profile, decision);
+    decision = DecideByRules(input, profile, iInfoPos);
+    ApplyRecordingRules(input, profile, decision);
   }
-  if (iIn._iInODT == 1) {
-    ApplyRecordedValue(iIn, profile, decision);
-    TraceDecision(iIn, decision);
+  if (iInODT == 1) {
+    ApplyRecordedValue(input, profile, decision);
+    TraceDecision(input, decision);
   }
-  CacheDecision(iIn, decision);
+  CacheDecision(input, decision);
   return decision._Status;
 }
 
@@ -742,11 +762,10 @@ void CacheDecision(const ZYNEscDecisionInput& iIn,
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
   const ZYNEscOneThreadScope oneThread(kIsActive);
-  if (ZYNEscOverrideAccess::AnyAlive()) [[unlikely]] {
-    if (const ZYNEscVariableOverride* pOverride =
-            ZYNEscOverrideAccess::Find(isDicoName, isVarName))
-      return ZYNEscOverrideAccess::Status(*pOverride);
-  }
+  unsigned char overridden = 0;
+  if (ZYNEscOverrideAccess::AnyAlive() &&
+      OverriddenStatus(isDicoName, isVarName, overridden)) [[unlikely]]
+    return overridden;
   // A run of calls on one dictionary skips even the call of GetVariableDico.
   ZYNEscVariablesData& data = s_Data;
   struct_EscVariableDico* pDico =
@@ -764,9 +783,8 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
   unsigned char cachedStatus = 0;
   if (pDico->_CachedIndex.Find(name, hash, cachedStatus)) [[likely]]
     return cachedStatus;
-  return DecideAndCache(ZYNEscDecisionInput{*pDico, isDicoName, isVarName, name,
-                                            hash, data._iInODT,
-                                            data._iRecordCapture});
+  return DecideAndCache(*pDico, isDicoName, isVarName, hash, data._iInODT,
+                        data._iRecordCapture);
 }
 
 unsigned char ZYNEscVariablesManager::_IsGlobalVariableActive(
