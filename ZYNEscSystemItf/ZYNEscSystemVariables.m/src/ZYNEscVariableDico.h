@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ZYNCollec.h"
 #include "ZYNEscNameIndex.h"
@@ -15,9 +16,14 @@
 struct struct_EscVariableDico {
   // Decided variables, in the order of their first decision, and their
   // status (0 inactive, non-zero active) at the same position. A forgotten
-  // decision keeps its place until the next CompactDecisions: whatever
-  // reads these lists whole compacts them first.
+  // decision keeps its place until the next CompactDecisions, and the names
+  // of the latest decisions wait in _PendingNames: whatever reads these
+  // lists whole compacts them first.
   ZYNListValZYNString _CachedNames;
+  // The positions in _VariableNames of the decided variables that follow
+  // those of _CachedNames, so that a decision copies no text (a long name
+  // would take an allocation); CompactDecisions appends their names.
+  std::vector<int> _PendingNames;
   ZYNRawCollint _CachedStatus{0};
   // The reason of each decision, at the same position as its name: a
   // ZYNEscDecisionReason in the low byte, the detail above it (see
@@ -36,8 +42,9 @@ struct struct_EscVariableDico {
   // Only-GA mode: the level alone decides variables of a positive level.
   unsigned char _OnlyGA = 0;
 
-  // Indexes of _CachedNames, _VariableNames (first occurrence) and
-  // _GlobalNames; the cache and global ones also hold each status byte.
+  // Indexes of _CachedNames (with the pending names: it holds no name
+  // twice, so it never reads the list), _VariableNames (first occurrence)
+  // and _GlobalNames; the cache and global ones also hold each status byte.
   ZYNEscNameIndex _CachedIndex{_CachedNames};
   ZYNEscNameIndex _VariableIndex{_VariableNames};
   ZYNEscNameIndex _GlobalIndex{_GlobalNames};
@@ -52,17 +59,33 @@ struct struct_EscVariableDico {
       CompactDecisions();
     return true;
   }
+  // Keeps a decision on the variable at iInfoPos of the dictionary (whose
+  // name iName, of hash iHash, has none): its status and packed reason.
+  // Constant time amortised; the name is copied later, when read.
+  void AddDecision(std::string_view iName, std::uint64_t iHash, int iInfoPos,
+                   unsigned char iStatus, int iPackedReason) {
+    if (DecisionCount() == 0) ReserveDecisions();
+    _CachedIndex.AddNew(iName, iHash, iStatus);
+    _PendingNames.push_back(iInfoPos);
+    _CachedStatus.Append(iStatus);
+    _CachedReasons.Append(iPackedReason);
+  }
   // Forgets every decision and gives the lists' memory back.
   void ForgetAllDecisions() {
     _CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+    std::vector<int>().swap(_PendingNames);
     _CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
     _CachedReasons.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
     _CachedIndex.Clear();
   }
-  // Drops the places of forgotten decisions from the decision lists,
-  // keeping the order of the others. Linear in the places; nothing to do
-  // when none was forgotten.
+  // Appends the names waiting in _PendingNames, then drops the places of
+  // forgotten decisions from the decision lists, keeping the order of the
+  // others. Linear in the places; nothing more to do when none was
+  // forgotten.
   void CompactDecisions() {
+    for (int iInfoPos : _PendingNames)
+      _CachedNames.Append(_VariableNames[iInfoPos]);
+    _PendingNames.clear();
     if (_CachedIndex.Forgotten() == 0) return;
     // In place: each kept decision moves down over the forgotten places,
     // then the tail goes (from the end, so nothing else moves).
@@ -87,6 +110,7 @@ struct struct_EscVariableDico {
   void ReserveDecisions() {
     const int iCount = _VariableIndex.Size();
     _CachedIndex.Reserve(iCount);
+    _PendingNames.reserve(static_cast<std::size_t>(iCount));
     if (_CachedStatus.Size() == 0) _CachedStatus = ZYNRawCollint(iCount);
     if (_CachedReasons.Size() == 0) _CachedReasons = ZYNRawCollint(iCount);
   }

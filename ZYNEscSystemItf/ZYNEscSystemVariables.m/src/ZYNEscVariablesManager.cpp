@@ -700,17 +700,11 @@ void TraceDecision(const ZYNEscDecisionInput& iIn,
                   : "");
 }
 
-// Keeps the decision: in the cache's index and, in decision order, in the
-// name, status and reason lists (sized for the whole dictionary by its
-// first decision).
-void CacheDecision(const ZYNEscDecisionInput& iIn,
+// Keeps the decision in the dictionary's cache.
+void CacheDecision(const ZYNEscDecisionInput& iIn, int iInfoPos,
                    const ZYNEscDecision& iDecision) {
-  struct_EscVariableDico& dico = iIn._Dico;
-  if (dico.DecisionCount() == 0) dico.ReserveDecisions();
-  dico._CachedIndex.AddNew(iIn._Name, iIn._Hash, iDecision._Status);
-  dico._CachedNames.Append(iIn._VarName);
-  dico._CachedStatus.Append(iDecision._Status);
-  dico._CachedReasons.Append(
+  iIn._Dico.AddDecision(
+      iIn._Name, iIn._Hash, iInfoPos, iDecision._Status,
       ZYNEscPackReason(iDecision._eReason, iDecision._iDetail));
 }
 
@@ -753,7 +747,7 @@ void CacheDecision(const ZYNEscDecisionInput& iIn,
     ApplyRecordedValue(input, profile, decision);
     TraceDecision(input, decision);
   }
-  CacheDecision(input, decision);
+  CacheDecision(input, iInfoPos, decision);
   return decision._Status;
 }
 
