@@ -150,31 +150,119 @@ NS_PER = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 # the run (the figures themselves are in the table).
 PAGE_NOTES = """## Where the time goes
 
-- A decided variable: the dictionary asked last is compared by name (a run
-  of calls on one dictionary skips the dictionary index), the variable's
-  name is hashed once, and one 32-byte slot of an open-addressing table (at
-  most half full) holds the hash, the status and a name of up to 18 bytes.
-  A longer name's slot holds the address of the index's own copy of the
-  text: one more dependent load, which the floor, whose 64-byte slots hold
-  every name of these lengths, never pays. At 100000 names both tables are
-  larger than L2, so each lookup waits for memory once, and once more for
-  a long name.
+- A decided variable: a call into the library, one load saying that no
+  test override is alive, the dictionary asked last compared by name (a
+  run of calls on one dictionary skips the dictionary index), one hash of
+  the variable's name, and one 32-byte slot of an open-addressing table (at
+  most half full, linear probing) holding the hash, the status and a name
+  of up to 18 bytes; the decision itself is out of line, so the cached path
+  stays small. A longer name's slot holds the address of the index's own
+  copy of the text: one more dependent load, which the floor, whose 64-byte
+  slots hold every name of these lengths, never pays. The floor is inlined
+  in its loop and keeps only the names that need no probe. At 100000 names
+  both tables are larger than L2, so each lookup waits for memory once, and
+  once more for a long name.
 - A first decision reads the level and the rest of what the rules need from
   the dictionary index's slot, the info record only for a variable with
   global variables; it reads the same settings as its floor (the two
   deactivation names joined on the stack). What the floor does not do is
-  the cache: a probe that misses, a slot written, the name copied into the
-  decision list (and into the index for a long name) with the status and
-  the reason; the cache is sized for the whole dictionary on the first
+  the cache: a probe that misses, a slot written (and, for a long name, its
+  text copied into the index's blocks), the status, the reason and the
+  variable's position in the dictionary appended; no name is copied into
+  the decision list until it is read whole, so a decision allocates
+  nothing. The cache is sized for the whole dictionary on the first
   decision.
-- A reset marks the decision forgotten, frees its slot and leaves the lists
-  alone; they are compacted in one pass when read whole (the dump data) or
-  when the forgotten places outnumber the decisions kept, so each forgotten
-  decision costs a constant amount however many came after it. What grows
-  from N = 10 to 100000 is memory: the reset and the decision that follows
-  each wait for the slots of two tables and the element of the forgotten
-  place.
+- A reset sets the decision's bit in a small bitset of forgotten places and
+  frees its slot, leaving the lists alone; they are compacted in one pass
+  when read whole (the dump data) or when the forgotten places outnumber
+  the decisions kept, so each forgotten decision costs a constant amount
+  however many came after it. What grows from N = 10 to 100000 is memory:
+  the reset waits for its slot in the cache's index (and a long name's
+  text), the decision that follows for its slot in the dictionary's index
+  (and the text again); at N = 10 every table is in L1.
 """
+
+
+# Why an unmet goal is not met, by (figure, floor) row: a function of the
+# run's times giving one sentence. Only the rows of this run that miss their
+# goal are listed on the page.
+def _limit_reason(n):
+    def reason(times):
+        return (f"the library's figure is a call into the shared library "
+                f"(its frame, the override and last-dictionary checks) "
+                f"around a probe of a half-full table, where the floor is "
+                f"inlined in its loop and probes once"
+                + (", and half the names are long: one more dependent load "
+                   "after the slot, a second wait for memory at this size"
+                   if n >= 100000 else
+                   ", and half the names are long: one more dependent load "
+                   "after the slot"))
+    return reason
+
+
+def _map_reason(n):
+    def reason(times):
+        peer = times.get(f"BM_UnorderedMapLookup/{n}", 0)
+        limit = times.get(f"BM_LookupLimit/{n}", 0)
+        if 0.6 * peer < limit:
+            return (f"it cannot be met at this size: 0.6 x {peer:.1f} ns = "
+                    f"{0.6 * peer:.1f} ns is below the one-probe floor "
+                    f"BM_LookupLimit/{n} itself ({limit:.1f} ns)")
+        return ("std::unordered_map is not yet slow enough at this size for "
+                "the library's extra work (see the row against "
+                "BM_LookupLimit) to stay under 0.6 of it")
+    return reason
+
+
+def _growth_reason(times):
+    big = times.get("BM_LookupLimit/100000", 0)
+    small = times.get("BM_LookupLimit/10", 1)
+    return (f"at 100000 names the tables are larger than L2 and a long "
+            f"name's text is a second wait for memory; the floor itself "
+            f"grows {big / small:.2f} times from 10 to 100000")
+
+
+def _first_reason(n):
+    def reason(times):
+        if n >= 100000:
+            return ("the cache is what the floor does not do: a probe that "
+                    "misses and a slot written in a table that, at this "
+                    "size, waits for memory as the dictionary's index does, "
+                    "and for a long name its text copied")
+        return ("the first decision of each batch also sizes the cache for "
+                "the whole dictionary (its index and the decision lists, "
+                "given back by ResetAllVariables after the batch), a cost "
+                "that few names share at this size, beside the probe that "
+                "misses and the slot written")
+    return reason
+
+
+def _reset_reason(times):
+    return ("at 100000 the reset and the decision after it each wait for "
+            "memory once, twice for a long name (the slot of the cache's "
+            "index, then of the dictionary's), where at 10 every table is "
+            "in L1 and the time is the settings read by the decision")
+
+
+UNMET_REASONS = {
+    ("BM_IsActiveCached/10", "BM_LookupLimit/10"): _limit_reason(10),
+    ("BM_IsActiveCached/1000", "BM_LookupLimit/1000"): _limit_reason(1000),
+    ("BM_IsActiveCached/100000", "BM_LookupLimit/100000"):
+        _limit_reason(100000),
+    ("BM_IsActiveCached/10", "BM_UnorderedMapLookup/10"): _map_reason(10),
+    ("BM_IsActiveCached/1000", "BM_UnorderedMapLookup/1000"):
+        _map_reason(1000),
+    ("BM_IsActiveCached/100000", "BM_UnorderedMapLookup/100000"):
+        _map_reason(100000),
+    ("BM_IsActiveCached/100000", "BM_IsActiveCached/10"): _growth_reason,
+    ("BM_IsActiveFirstDecision/10", "BM_FirstDecisionFloor/10"):
+        _first_reason(10),
+    ("BM_IsActiveFirstDecision/1000", "BM_FirstDecisionFloor/1000"):
+        _first_reason(1000),
+    ("BM_IsActiveFirstDecision/100000", "BM_FirstDecisionFloor/100000"):
+        _first_reason(100000),
+    ("BM_ResetVariable/100000", "BM_ResetVariable/10"): _reset_reason,
+}
 
 
 def load_times(path):
@@ -218,10 +306,10 @@ def evaluate(term, times, path):
 
 
 def table(times, path):
-    """The markdown table and the number of goals missed."""
+    """The markdown table and the rows that miss their goal."""
     lines = ["| figure | floor or peer | figure | floor | ratio | goal | met |",
              "| --- | --- | ---: | ---: | ---: | --- | --- |"]
-    missed = 0
+    missed = []
     for figure, floor, goal in ROWS:
         if figure == "json_peak_load_kib" and figure not in times:
             continue
@@ -232,7 +320,8 @@ def table(times, path):
         else:
             goal_text = f"<= {goal:g}"
             met = "yes" if ratio <= goal else "NO"
-            missed += ratio > goal
+            if ratio > goal:
+                missed.append((figure, floor, ratio, goal))
         lines.append(f"| {describe(figure)} | {describe(floor)} | {a:.1f} "
                      f"| {b:.1f} | {ratio:.2f} | {goal_text} | {met} |")
     return lines, missed
@@ -259,7 +348,8 @@ def main():
         raise SystemExit(__doc__)
     times, context = load_times(args[0])
     lines, missed = table(times, args[0])
-    summary = (f"{missed} goal(s) not met." if missed else "Every goal met.")
+    summary = (f"{len(missed)} goal(s) not met." if missed
+               else "Every goal met.")
     where, noisy = machine(context)
     print(f"\nRatios of one run (median time), {where}:\n")
     print("\n".join(lines))
@@ -276,6 +366,13 @@ def main():
                     "ratio ran interleaved in the same run.")
     text.append("")
     text.extend(lines)
+    if missed:
+        text.extend(["", "## Goals not met", ""])
+        for figure, floor, ratio, goal in missed:
+            reason = UNMET_REASONS.get((figure, floor))
+            why = reason(times) if reason else "no explanation recorded"
+            text.append(f"- {describe(figure)} / {describe(floor)} = "
+                        f"{ratio:.2f} (goal <= {goal:g}): {why}.")
     text.append("")
     text.append(PAGE_NOTES.rstrip("\n"))
     os.makedirs(os.path.dirname(page) or ".", exist_ok=True)
