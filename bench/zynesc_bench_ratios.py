@@ -170,8 +170,11 @@ PAGE_NOTES = """## Where the time goes
   text copied into the index's blocks), the status, the reason and the
   variable's position in the dictionary appended; no name is copied into
   the decision list until it is read whole, so a decision allocates
-  nothing. The cache is sized for the whole dictionary on the first
-  decision.
+  nothing. The cache is sized for the whole dictionary on its first
+  decision ever: ResetAllVariables gives back the names and statuses but
+  empties the cache's index in place (one pass over its table) and keeps
+  the room of its lists, so a batch after a reset allocates only the
+  status list.
 - A reset sets the decision's bit in a small bitset of forgotten places and
   frees its slot, leaving the lists alone; they are compacted in one pass
   when read whole (the dump data) or when the forgotten places outnumber
@@ -229,11 +232,10 @@ def _first_reason(n):
                     "misses and a slot written in a table that, at this "
                     "size, waits for memory as the dictionary's index does, "
                     "and for a long name its text copied")
-        return ("the first decision of each batch also sizes the cache for "
-                "the whole dictionary (its index and the decision lists, "
-                "given back by ResetAllVariables after the batch), a cost "
-                "that few names share at this size, beside the probe that "
-                "misses and the slot written")
+        return ("the first decision of each batch allocates the status "
+                "list for the whole dictionary (ResetAllVariables gives it "
+                "back), a cost that few names share at this size, beside "
+                "the probe that misses and the slot written")
     return reason
 
 

@@ -77,10 +77,15 @@ class IndexedList {
     m_Model.erase(m_Model.begin() + (iPos - 1));
     m_Index.Removed(name, iPos);
   }
-  void Clear() {
+  // Empties the list; the index frees its memory, or keeps it (iKeepRoom)
+  // as the cache of decisions does between batches.
+  void Clear(bool iKeepRoom = false) {
     m_Names.RemoveAll();
     m_Model.clear();
-    m_Index.Clear();
+    if (iKeepRoom)
+      m_Index.Empty();
+    else
+      m_Index.Clear();
   }
   int Size() const { return static_cast<int>(m_Model.size()); }
   const std::string& NameAt(int iPos) const { return m_Model[iPos - 1].name; }
@@ -181,7 +186,7 @@ void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps,
     } else if (action < (limit += iMix.remove)) {
       list.RemovePosition(1 + static_cast<int>(random() % list.Size()));
     } else {
-      list.Clear();
+      list.Clear(step % 2 == 0);
     }
     list.Check(pool, "step " + std::to_string(step));
     if (::testing::Test::HasFatalFailure()) return;
@@ -243,17 +248,27 @@ TEST(VariablesNameIndex, RemovalAtEveryPosition) {
 }
 
 TEST(VariablesNameIndex, ClearForgetsAndTheIndexRefills) {
-  const std::vector<std::string> pool = NamePool(200);
-  IndexedList<ZYNEscNameHash> list;
-  for (std::size_t k = 0; k < pool.size(); ++k)
-    list.Append(pool[k], static_cast<unsigned char>(k));
-  list.Check(pool, "full");
-  list.Clear();
-  list.Check(pool, "cleared");
-  list.Clear();
-  for (std::size_t k = pool.size(); k-- > 0;)
-    list.Append(pool[k], static_cast<unsigned char>(k + 1));
-  list.Check(pool, "refilled in reverse");
+  // Long texts filling several blocks of copies, and one longer than a
+  // block: an index that kept its room fills its old blocks again.
+  std::vector<std::string> pool = NamePool(800);
+  pool.push_back(std::string(5000, 'H'));
+  for (const bool bKeepRoom : {false, true}) {
+    const std::string how = bKeepRoom ? " keeping room" : " freeing memory";
+    IndexedList<ZYNEscNameHash> list;
+    for (std::size_t k = 0; k < pool.size(); ++k)
+      list.Append(pool[k], static_cast<unsigned char>(k));
+    list.Check(pool, "full" + how);
+    list.Clear(bKeepRoom);
+    list.Check(pool, "cleared" + how);
+    list.Clear(bKeepRoom);
+    for (std::size_t k = pool.size(); k-- > 0;)
+      list.Append(pool[k], static_cast<unsigned char>(k + 1));
+    list.Check(pool, "refilled in reverse" + how);
+    list.Clear(bKeepRoom);
+    for (std::size_t k = 0; k < pool.size(); k += 2)
+      list.Append(pool[k], static_cast<unsigned char>(k + 2));
+    list.Check(pool, "refilled in half" + how);
+  }
 }
 
 TEST(VariablesNameIndex, HashSeesEveryByte) {

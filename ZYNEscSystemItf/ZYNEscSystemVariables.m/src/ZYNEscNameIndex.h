@@ -273,6 +273,20 @@ class ZYNEscNameIndexOf {
     }
   }
 
+  // Forgets every name (the list was emptied) but keeps the table, the
+  // room for the elements and the blocks of long texts, so that indexing as
+  // many names again allocates nothing. Linear in the table's size.
+  void Empty() {
+    if (m_pSlots)
+      std::memset(static_cast<void*>(m_pSlots), 0, m_Capacity * sizeof(Slot));
+    m_Elements.clear();
+    m_ForgottenBits.clear();
+    m_Texts.Rewind();
+    m_iDistinct = 0;
+    m_iRepeats = 0;
+    m_iForgotten = 0;
+  }
+
   // Forgets every name (the list was emptied) and frees the memory.
   void Clear() {
     ReleaseSlots();
@@ -286,6 +300,8 @@ class ZYNEscNameIndexOf {
 
   // Number of distinct names indexed (forgotten ones excluded).
   int Size() const { return static_cast<int>(m_iDistinct); }
+  // Number of names the index holds room for without allocating.
+  int Room() const { return static_cast<int>(m_Elements.capacity()); }
   // Number of list elements indexed (the list's size).
   int Count() const { return static_cast<int>(m_Elements.size()); }
 
@@ -309,31 +325,50 @@ class ZYNEscNameIndexOf {
     bool m_First;  // the first occurrence of its name, in the table, unless
                    // forgotten since
   };
-  // Copies of the long texts: chunks that never move, filled in turn.
+  // Copies of the long texts: chunks that never move, filled in turn. Once
+  // rewound, the chunks already made are filled again before new ones.
   class TextArena {
    public:
     const char* Copy(std::string_view iText) {
-      if (iText.size() > m_Left) {
-        const std::size_t size = iText.size() > kChunk ? iText.size() : kChunk;
-        m_Chunks.emplace_back(new char[size]);
-        m_pNext = m_Chunks.back().get();
-        m_Left = size;
-      }
+      if (iText.size() > m_Left) NextChunk(iText.size());
       char* pCopy = m_pNext;
       std::memcpy(pCopy, iText.data(), iText.size());
       m_pNext += iText.size();
       m_Left -= iText.size();
       return pCopy;
     }
+    // Forgets every copy; the chunks stay for the next ones.
+    void Rewind() {
+      m_iFilled = 0;
+      m_pNext = nullptr;
+      m_Left = 0;
+    }
     void Swap(TextArena& ioOther) {
       m_Chunks.swap(ioOther.m_Chunks);
+      std::swap(m_iFilled, ioOther.m_iFilled);
       std::swap(m_pNext, ioOther.m_pNext);
       std::swap(m_Left, ioOther.m_Left);
     }
 
    private:
     static constexpr std::size_t kChunk = 4096;
+    // Moves on to a chunk with room for iSize bytes: the next one kept from
+    // before the rewind (each has at least kChunk bytes), else a new one.
+    void NextChunk(std::size_t iSize) {
+      if (iSize <= kChunk && m_iFilled < m_Chunks.size()) {
+        m_pNext = m_Chunks[m_iFilled++].get();
+        m_Left = kChunk;
+        return;
+      }
+      const std::size_t size = iSize > kChunk ? iSize : kChunk;
+      m_Chunks.emplace(
+          m_Chunks.begin() + static_cast<std::ptrdiff_t>(m_iFilled),
+          new char[size]);
+      m_pNext = m_Chunks[m_iFilled++].get();
+      m_Left = size;
+    }
     std::vector<std::unique_ptr<char[]>> m_Chunks;
+    std::size_t m_iFilled = 0;  // chunks in use, the first ones
     char* m_pNext = nullptr;
     std::size_t m_Left = 0;
   };

@@ -70,13 +70,16 @@ struct struct_EscVariableDico {
     _CachedStatus.Append(iStatus);
     _CachedReasons.Append(iPackedReason);
   }
-  // Forgets every decision and gives the lists' memory back.
+  // Forgets every decision and gives the memory of the names and statuses
+  // back. The cache's index and the lists of pending positions and reasons
+  // keep their room, so that deciding the dictionary again does not size
+  // them anew; they are given back with the dictionary.
   void ForgetAllDecisions() {
     _CachedNames.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-    std::vector<int>().swap(_PendingNames);
+    _PendingNames.clear();
     _CachedStatus.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-    _CachedReasons.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
-    _CachedIndex.Clear();
+    _CachedReasons.RemoveAll(ZYNCollec::KeepAllocatedMemory);
+    _CachedIndex.Empty();
   }
   // Appends the names waiting in _PendingNames, then drops the places of
   // forgotten decisions from the decision lists, keeping the order of the
@@ -109,10 +112,13 @@ struct struct_EscVariableDico {
   // allocation of the right size instead of one per doubling).
   void ReserveDecisions() {
     const int iCount = _VariableIndex.Size();
+    // The reasons keep their room across ForgetAllDecisions, as the index
+    // does: sized again only when the index had no room yet.
+    if (_CachedReasons.Size() == 0 && _CachedIndex.Room() < iCount)
+      _CachedReasons = ZYNRawCollint(iCount);
     _CachedIndex.Reserve(iCount);
     _PendingNames.reserve(static_cast<std::size_t>(iCount));
     if (_CachedStatus.Size() == 0) _CachedStatus = ZYNRawCollint(iCount);
-    if (_CachedReasons.Size() == 0) _CachedReasons = ZYNRawCollint(iCount);
   }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _CachedIndex.Size(); }
