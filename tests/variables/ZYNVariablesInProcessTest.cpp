@@ -169,33 +169,42 @@ TEST_F(VariablesCaches, IndexesFollowDecisionsAndResets) {
   zyntest::UnregisterTestDictionary(kDico);
 }
 
+// One run of decisions and resets on a dictionary of iCount variables: in
+// percent, iDecide decides, iReset forgets one, the rest forgets all; the
+// whole lists are read every iReadEvery steps.
+struct ForgettingRun {
+  unsigned iSeed;
+  int iCount;
+  unsigned iDecide;
+  unsigned iReset;
+  int iReadEvery;
+};
+
 // Decisions forgotten in bulk between two reads of the whole lists (the
 // forgotten places wait in the lists, then are dropped at once): every
 // answer stays right meanwhile, and the dump data keep the order in which
 // the remaining decisions were taken, names above the inline limit
 // included.
-TEST_F(VariablesCaches, ForgottenDecisionsLeaveTheOrderOfTheOthers) {
-  if (ZYNEscVariablesTestAccess::InODT() ||
-      ZYNEscVariablesTestAccess::RecordCapture())
-    GTEST_SKIP() << "needs a run outside the harness";
+void CheckForgettingRun(const ForgettingRun& iRun) {
   const int iLevel = ZYNEscVariablesTestAccess::MovraLevel();
-  constexpr int kCount = 200;
   auto nameOf = [](int i) {
     return i % 2 ? "INPROC_F" + std::to_string(i)
                  : "INPROC_FORGOTTEN_PLACES_LONG_NAME_" + std::to_string(i);
   };
   zyntest::TestDictionaryContent content;
-  for (int i = 0; i < kCount; ++i) {
+  for (int i = 0; i < iRun.iCount; ++i) {
     zyntest::TestVariable variable;
     variable.name = nameOf(i);
     variable.level = i % 3 == 0 ? iLevel : iLevel + 1;
     content.variables.push_back(variable);
   }
-  const char* kDico = "InProcForgotten";
+  // A dictionary of its own per run: a loaded dictionary stays loaded.
+  const std::string dicoName = "InProcForgotten" + std::to_string(iRun.iSeed);
+  const char* kDico = dicoName.c_str();
   zyntest::RegisterTestDictionary(kDico, content);
   ZYNEscVariablesTestAccess::SetPendingDump(kDico);
 
-  std::mt19937 random(777);
+  std::mt19937 random(iRun.iSeed);
   std::vector<std::pair<std::string, int>> order;  // the model, in order
   auto position = [&](const std::string& iName) {
     for (std::size_t k = 0; k < order.size(); ++k)
@@ -203,15 +212,15 @@ TEST_F(VariablesCaches, ForgottenDecisionsLeaveTheOrderOfTheOthers) {
     return -1;
   };
   for (int step = 1; step <= 6000; ++step) {
-    const int i = static_cast<int>(random() % kCount);
+    const int i = static_cast<int>(random() % iRun.iCount);
     const std::string name = nameOf(i);
     const int iAt = position(name);
     const unsigned action = random() % 100;
-    if (action < 55) {
+    if (action < iRun.iDecide) {
       const int status = ZYNEscVariablesManager::IsActive(kDico, name.c_str());
       ASSERT_EQ(status, i % 3 == 0 ? 1 : 0) << name << " at step " << step;
       if (iAt < 0) order.emplace_back(name, status);
-    } else if (action < 99) {
+    } else if (action < iRun.iDecide + iRun.iReset) {
       ASSERT_EQ(ZYNEscVariablesManager::ResetVariable(kDico, name.c_str()),
                 iAt >= 0 ? S_OK : S_FALSE)
           << name << " at step " << step;
@@ -222,7 +231,7 @@ TEST_F(VariablesCaches, ForgottenDecisionsLeaveTheOrderOfTheOthers) {
           << step;
       order.clear();
     }
-    if (step % 500 != 0) continue;
+    if (step % iRun.iReadEvery != 0) continue;
     ZYNListValZYNString names;
     ZYNRawCollint statuses(0);
     ZYNListValZYNString globals;
@@ -242,6 +251,25 @@ TEST_F(VariablesCaches, ForgottenDecisionsLeaveTheOrderOfTheOthers) {
   }
   ZYNEscVariablesTestAccess::ClearPendingDump();
   zyntest::UnregisterTestDictionary(kDico);
+}
+
+TEST_F(VariablesCaches, ForgottenDecisionsLeaveTheOrderOfTheOthers) {
+  if (ZYNEscVariablesTestAccess::InODT() ||
+      ZYNEscVariablesTestAccess::RecordCapture())
+    GTEST_SKIP() << "needs a run outside the harness";
+  for (const ForgettingRun& run : {
+           // Rare reads, an occasional reset of all.
+           ForgettingRun{777, 200, 55, 44, 500},
+           // A small dictionary never reset whole, read now and then: the
+           // forgotten places outnumber the decisions kept between two
+           // reads, so they are dropped while the lists hold both names
+           // already read and decisions not read yet.
+           ForgettingRun{778, 40, 50, 50, 150},
+       }) {
+    SCOPED_TRACE("seed " + std::to_string(run.iSeed));
+    CheckForgettingRun(run);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST_F(VariablesCaches, GlobalEvaluatedOnceAndNullRecordIgnored) {

@@ -2,6 +2,7 @@
 // decisions taken for it. Owned by ZYNEscVariablesManager::s_Data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -16,9 +17,9 @@
 struct struct_EscVariableDico {
   // Decided variables, in the order of their first decision, and their
   // status (0 inactive, non-zero active) at the same position. A forgotten
-  // decision keeps its place until the next CompactDecisions, and the names
+  // decision keeps its place until the next DropForgotten, and the names
   // of the latest decisions wait in _PendingNames: whatever reads these
-  // lists whole compacts them first.
+  // lists whole calls CompactDecisions first.
   ZYNListValZYNString _CachedNames;
   // The positions in _VariableNames of the decided variables that follow
   // those of _CachedNames, so that a decision copies no text (a long name
@@ -56,7 +57,7 @@ struct struct_EscVariableDico {
     if (!_CachedIndex.Forget(iName, iHash)) return false;
     const int iForgotten = _CachedIndex.Forgotten();
     if (iForgotten > kCompactionFloor && iForgotten > DecisionCount())
-      CompactDecisions();
+      DropForgotten();
     return true;
   }
   // Keeps a decision on the variable at iInfoPos of the dictionary (whose
@@ -81,27 +82,44 @@ struct struct_EscVariableDico {
     _CachedReasons.RemoveAll(ZYNCollec::KeepAllocatedMemory);
     _CachedIndex.Empty();
   }
-  // Appends the names waiting in _PendingNames, then drops the places of
-  // forgotten decisions from the decision lists, keeping the order of the
-  // others. Linear in the places; nothing more to do when none was
-  // forgotten.
+  // Drops the places of forgotten decisions from the decision lists, then
+  // appends the names waiting in _PendingNames, keeping the order of the
+  // decisions. Linear in the places.
   void CompactDecisions() {
+    DropForgotten();
     for (int iInfoPos : _PendingNames)
       _CachedNames.Append(_VariableNames[iInfoPos]);
     _PendingNames.clear();
+  }
+  // Drops the places of forgotten decisions from the decision lists,
+  // keeping the order of the others; the pending decisions stay positions,
+  // so that no name is copied. Linear in the places; nothing to do when
+  // none was forgotten.
+  void DropForgotten() {
     if (_CachedIndex.Forgotten() == 0) return;
-    // In place: each kept decision moves down over the forgotten places,
-    // then the tail goes (from the end, so nothing else moves).
+    // In place: each kept decision moves down over the forgotten places
+    // (the named ones first, then the pending ones), then the tails go.
+    const int iNamed = _CachedNames.Size();
+    const int iCount = iNamed + static_cast<int>(_PendingNames.size());
     int iKept = 0;
-    for (int iPos = 1; iPos <= _CachedNames.Size(); ++iPos) {
+    int iKeptNamed = 0;
+    for (int iPos = 1; iPos <= iCount; ++iPos) {
       if (_CachedIndex.IsForgotten(iPos)) continue;
-      if (++iKept == iPos) continue;
-      _CachedNames[iKept] = std::move(_CachedNames[iPos]);
+      ++iKept;
+      if (iPos <= iNamed) ++iKeptNamed;
+      if (iKept == iPos) continue;
+      if (iPos <= iNamed)
+        _CachedNames[iKept] = std::move(_CachedNames[iPos]);
+      else
+        _PendingNames[static_cast<std::size_t>(iKept - iKeptNamed - 1)] =
+            _PendingNames[static_cast<std::size_t>(iPos - iNamed - 1)];
       _CachedStatus[iKept] = _CachedStatus[iPos];
       _CachedReasons[iKept] = _CachedReasons[iPos];
     }
-    for (int iPos = _CachedNames.Size(); iPos > iKept; --iPos) {
+    for (int iPos = iNamed; iPos > iKeptNamed; --iPos)
       _CachedNames.RemovePosition(iPos);
+    _PendingNames.resize(static_cast<std::size_t>(iKept - iKeptNamed));
+    for (int iPos = iCount; iPos > iKept; --iPos) {
       _CachedStatus.RemovePosition(iPos);
       _CachedReasons.RemovePosition(iPos);
     }
