@@ -127,6 +127,8 @@ TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {
       {{"--version"}, Mode::Version, false},
       {{"--json", "list", "D"}, Mode::Command, true},
       {{"name", "--json"}, Mode::Command, false},
+      {{"record-diff", "A", "B"}, Mode::RecordDiff, false},
+      {{"--json", "record-diff"}, Mode::RecordDiff, true},
   };
   for (const Case& c : cases) {
     auto parsed = ZYNEscParseArguments(c._Args);

@@ -106,6 +106,11 @@ std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
     invocation._eMode = Mode::Help;
   } else if (words.size() == 1 && words[0] == "--version") {
     invocation._eMode = Mode::Version;
+  } else if (words[0] == "record-diff") {
+    // Its words are checked by the command itself, which has statuses of
+    // its own.
+    invocation._eMode = Mode::RecordDiff;
+    invocation._RecordDiffArgs.assign(words.begin() + 1, words.end());
   } else {
     auto parsed = ZYNEscParseCommand(words);
     if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed)) return *pError;

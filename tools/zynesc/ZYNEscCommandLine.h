@@ -34,10 +34,11 @@ struct ZYNEscUsageError {
 
 // How the program was asked to run, from its arguments.
 struct ZYNEscInvocation {
-  enum class Mode { Help, Version, Script, Command };
+  enum class Mode { Help, Version, Script, Command, RecordDiff };
   Mode _eMode = Mode::Script;
-  bool _bJson = false;       // --json: results as JSON objects
-  ZYNEscCommand _Command{};  // the command of Mode::Command
+  bool _bJson = false;                       // --json: results as JSON objects
+  ZYNEscCommand _Command{};                  // the command of Mode::Command
+  std::vector<std::string> _RecordDiffArgs;  // the words after "record-diff"
 };
 
 // Reads a decimal 32-bit integer, the whole text, with an optional sign
@@ -57,7 +58,7 @@ const char* ZYNEscCommandName(ZYNEscCommandKind ieKind);
 
 // Reads the program's arguments (without the program's name): an optional
 // leading --json, then --help or -h, --version, nothing or "-" (commands from
-// standard input), or one command.
+// standard input), record-diff and its words, or one command.
 std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
     const std::vector<std::string>& iArgs);
 

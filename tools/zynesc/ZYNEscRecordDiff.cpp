@@ -54,19 +54,6 @@ std::string JsonLine(const std::string& iName, const int* ipA, const int* ipB) {
 
 }  // namespace
 
-std::optional<ZYNEscRecordDiffRequest> ZYNEscFindRecordDiff(
-    const std::vector<std::string>& iArgs) {
-  ZYNEscRecordDiffRequest request;
-  auto word = iArgs.begin();
-  if (word != iArgs.end() && *word == "--json") {
-    request._bJson = true;
-    ++word;
-  }
-  if (word == iArgs.end() || *word != "record-diff") return std::nullopt;
-  request._Args.assign(word + 1, iArgs.end());
-  return request;
-}
-
 std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
                                                const ZYNRecordLevels& iB,
                                                bool ibJson) {
@@ -96,22 +83,21 @@ std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
   return lines;
 }
 
-int ZYNEscRunRecordDiff(const ZYNEscRecordDiffRequest& iRequest) {
-  if (iRequest._Args.size() != 2) {
+int ZYNEscRunRecordDiff(const std::vector<std::string>& iArgs, bool ibJson) {
+  if (iArgs.size() != 2) {
     std::fprintf(stderr,
                  "zynesc: record-diff takes 2 words, got %zu (usage: "
                  "zynesc [--json] record-diff A B, A and B record files or "
                  "folders holding capture.ver)\n",
-                 iRequest._Args.size());
+                 iArgs.size());
     return kTrouble;
   }
   ZYNRecordLevels a, b;
   // Both sides are read, so that a fault in each is told at once.
-  const bool bReadA = ReadSide(iRequest._Args[0], a);
-  const bool bReadB = ReadSide(iRequest._Args[1], b);
+  const bool bReadA = ReadSide(iArgs[0], a);
+  const bool bReadB = ReadSide(iArgs[1], b);
   if (!bReadA || !bReadB) return kTrouble;
-  const std::vector<std::string> lines =
-      ZYNEscRecordDiffLines(a, b, iRequest._bJson);
+  const std::vector<std::string> lines = ZYNEscRecordDiffLines(a, b, ibJson);
   for (const std::string& line : lines) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);

@@ -2,23 +2,10 @@
 // are record files, or record folders holding capture.ver.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "ZYNRecord.h"
-
-// A record-diff command line: its words after "record-diff", and whether
-// JSON lines were asked for.
-struct ZYNEscRecordDiffRequest {
-  std::vector<std::string> _Args;
-  bool _bJson = false;
-};
-
-// Recognises `[--json] record-diff ARGS...` in the program's arguments
-// (without the program's name); nullopt for any other command line.
-std::optional<ZYNEscRecordDiffRequest> ZYNEscFindRecordDiff(
-    const std::vector<std::string>& iArgs);
 
 // The lines saying how B differs from A, one per name that differs, sorted
 // by name; none when both hold the same values. Text lines are
@@ -29,9 +16,10 @@ std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
                                                const ZYNRecordLevels& iB,
                                                bool ibJson);
 
-// Runs the command: the lines on standard output, a fault on one line of
+// Runs the command on its words after "record-diff", as JSON lines when
+// ibJson: the lines on standard output, a fault on one line of
 // standard error. Returns 0 when the recordings hold the same values, 1 when
 // they differ, 2 for a wrong command line, a recording that cannot be read
 // or parsed (naming the file and the line), or output that cannot be
 // written.
-int ZYNEscRunRecordDiff(const ZYNEscRecordDiffRequest& iRequest);
+int ZYNEscRunRecordDiff(const std::vector<std::string>& iArgs, bool ibJson);

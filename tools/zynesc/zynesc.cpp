@@ -33,9 +33,6 @@ int PrintText(const std::string& isText) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // record-diff compares two recordings and ends with statuses of its own.
-  if (auto diff = ZYNEscFindRecordDiff({argv + 1, argv + argc}))
-    return ZYNEscRunRecordDiff(*diff);
   auto parsedArgs = ZYNEscParseArguments({argv + 1, argv + argc});
   if (auto* pError = std::get_if<ZYNEscUsageError>(&parsedArgs))
     return UsageError(pError->_Text);
@@ -49,6 +46,9 @@ int main(int argc, char** argv) {
       return PrintText(std::string("zynesc ") +
                        ZYN_ESC_SYSTEM_ITF_VERSION_STRING + " (library " +
                        ZYNEscSystemItfVersion() + ")\n");
+    case ZYNEscInvocation::Mode::RecordDiff:
+      // It compares two recordings and ends with statuses of its own.
+      return ZYNEscRunRecordDiff(invocation._RecordDiffArgs, invocation._bJson);
     case ZYNEscInvocation::Mode::Command:
       commands.push_back(invocation._Command);
       break;
