@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ZYNQuotedText.h"
 #include "ZYNRecordNameRule.h"
 #include "internal/ZYNJsonReportLines.h"
 
@@ -473,8 +474,7 @@ class DictionaryReader {
       AddFault(true, ": missing key \"name\"");
     } else if (m_bNameIsString) {
       std::string_view name = variable._Name;
-      if (std::any_of(name.begin(), name.end(),
-                      [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+      if (std::any_of(name.begin(), name.end(), zyn::text::IsControlByte))
         AddFault(true,
                  ", key \"name\": a name cannot hold a NUL, a line break or "
                  "another control character");

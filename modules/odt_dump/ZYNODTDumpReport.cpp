@@ -12,7 +12,7 @@ namespace {
 bool IsPlainName(std::string_view iName) {
   if (iName.empty() || iName.front() == '"') return false;
   for (unsigned char c : iName)
-    if (c <= 0x20 || c == 0x7F) return false;
+    if (c == ' ' || zyn::text::IsControlByte(c)) return false;
   return true;
 }
 
