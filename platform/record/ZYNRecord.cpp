@@ -200,6 +200,10 @@ bool ZYNRecordParse(std::string_view iText, ZYNRecordLevels& oLevels,
   return true;
 }
 
+std::string ZYNRecordFileInFolder(const std::string& iFolder) {
+  return iFolder + (iFolder.back() == '/' ? "" : "/") + kFileName;
+}
+
 bool ZYNRecordRead(const std::string& iPath, ZYNRecordLevels& oLevels,
                    int& oErrorLine, std::string& oError) {
   std::string text;
@@ -354,7 +358,7 @@ ZYNRecord* ZYNRecord::GetMain() {
     }
     const char* pDir = ZYNGetEnv("ZYN_RECORD_DIR");
     std::string folder = pDir && *pDir ? pDir : ".";
-    store.path = folder + (folder.back() == '/' ? "" : "/") + kFileName;
+    store.path = ZYNRecordFileInFolder(folder);
     if (store.eMode == RecordMode::Capture) {
       LockFolder(folder, store.path);
       // A capture starts a fresh record, so that a replay never sees the

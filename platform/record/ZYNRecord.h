@@ -76,6 +76,10 @@ ZYN_PLATFORM_API bool ZYNRecordParse(std::string_view iText,
                                      ZYNRecordLevels& oLevels, int& oErrorLine,
                                      std::string& oError);
 
+// The path of the record file in the folder iFolder (non-empty): the folder,
+// a '/' unless it ends with one, then capture.ver.
+ZYN_PLATFORM_API std::string ZYNRecordFileInFolder(const std::string& iFolder);
+
 // Reads and parses the record file iPath as a replay does (never through a
 // link, a regular file only). Returns true and fills oLevels, or false with
 // oErrorLine (0 when the fault is not on one line) and oError set.

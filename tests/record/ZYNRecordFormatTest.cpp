@@ -33,6 +33,13 @@ TEST(ZYNRecordFormat, ParsesWhatFormatWrites) {
   EXPECT_EQ(ZYNRecordFormat({}), "ZYNRecord capture.ver 1\n");
 }
 
+TEST(ZYNRecordFormat, TheRecordFileOfAFolder) {
+  EXPECT_EQ(ZYNRecordFileInFolder("."), "./capture.ver");
+  EXPECT_EQ(ZYNRecordFileInFolder("runs/a"), "runs/a/capture.ver");
+  EXPECT_EQ(ZYNRecordFileInFolder("runs/a/"), "runs/a/capture.ver");
+  EXPECT_EQ(ZYNRecordFileInFolder("/"), "/capture.ver");
+}
+
 TEST(ZYNRecordFormat, RefusesEveryMalformedText) {
   const BadText cases[] = {
       {"empty", "", 0, "the file is empty (no header line)"},

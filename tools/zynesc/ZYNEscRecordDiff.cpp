@@ -18,7 +18,7 @@ constexpr int kTrouble = 2;
 std::string RecordFileOf(const std::string& iWord) {
   struct stat info {};
   if (stat(iWord.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return iWord + (iWord.back() == '/' ? "" : "/") + "capture.ver";
+    return ZYNRecordFileInFolder(iWord);
   return iWord;
 }
 
