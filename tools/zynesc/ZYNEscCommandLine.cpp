@@ -33,10 +33,6 @@ std::string Shown(std::string_view iWord) { return zyn::text::Quoted(iWord); }
 
 }  // namespace
 
-bool ZYNEscParseInt32(std::string_view iText, int& oValue) {
-  return zyn::text::ParseInt32(iText, oValue, zyn::text::PlusSign::Allowed);
-}
-
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -73,7 +69,8 @@ std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
                               std::to_string(nGiven) + " (" + usage + ")"};
     ZYNEscCommand command{shape._eKind, {iWords.begin() + 1, iWords.end()}, 0};
     if (shape._eKind == ZYNEscCommandKind::RecordVersion &&
-        !ZYNEscParseInt32(command._Args[1], command._iDefault))
+        !zyn::text::ParseInt32(command._Args[1], command._iDefault,
+                               zyn::text::PlusSign::Allowed))
       return ZYNEscUsageError{
           "record-version: DEFAULT must be a decimal "
           "32-bit integer, got " +

@@ -41,10 +41,6 @@ struct ZYNEscInvocation {
   std::vector<std::string> _RecordDiffArgs;  // the words after "record-diff"
 };
 
-// Reads a decimal 32-bit integer, the whole text, with an optional sign
-// ('+' followed by a digit); false for any other text.
-bool ZYNEscParseInt32(std::string_view iText, int& oValue);
-
 // Splits a line into words at blanks (spaces and tabs); the word `""`
 // stands for the empty text.
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine);
