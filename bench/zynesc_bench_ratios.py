@@ -152,7 +152,9 @@ PAGE_NOTES = """## Where the time goes
 
 - A decided variable: a call into the library, one load saying that no
   test override is alive, the dictionary asked last compared by name (a
-  run of calls on one dictionary skips the dictionary index), one hash of
+  run of calls on one dictionary skips the dictionary index; a name of up
+  to 32 bytes compares in at most four word reads, without a loop or a
+  call, and anything else goes out of line), one hash of
   the variable's name, and one 32-byte slot of an open-addressing table (at
   most half full, linear probing) holding the hash, the status and a name
   of up to 18 bytes; the decision itself is out of line, so the cached path
@@ -179,7 +181,8 @@ PAGE_NOTES = """## Where the time goes
   frees its slot, leaving the lists alone; they are compacted in one pass
   when read whole (the dump data) or when the forgotten places outnumber
   the decisions kept, so each forgotten decision costs a constant amount
-  however many came after it. What grows from N = 10 to 100000 is memory:
+  however many came after it. The second kind of pass copies no name: the
+  decisions not read yet stay positions in the dictionary. What grows from N = 10 to 100000 is memory:
   the reset waits for its slot in the cache's index (and a long name's
   text), the decision that follows for its slot in the dictionary's index
   (and the text again); at N = 10 every table is in L1.

@@ -1,7 +1,8 @@
 // The name index of the variables system, against a plain model (a vector
 // searched from the front) across appends, removals at every position and
-// clears; with its own hash and with hashes that collide on purpose; and the
-// last-dictionary shortcut of the variables data.
+// clears; with its own hash and with hashes that collide on purpose; the
+// hash and the text comparison; and the last-dictionary shortcut of the
+// variables data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,6 +291,24 @@ TEST(VariablesNameIndex, HashSeesEveryByte) {
   std::sort(hashes.begin(), hashes.end());
   EXPECT_EQ(std::unique(hashes.begin(), hashes.end()) - hashes.begin(),
             static_cast<std::ptrdiff_t>(count));
+}
+
+TEST(VariablesNameIndex, SameTextSeesEveryByte) {
+  // Texts of every length up to 72 (each way of reading them by words)
+  // against an equal copy elsewhere, a copy differing in one byte at every
+  // place, and a text one byte longer.
+  for (std::size_t length = 0; length <= 72; ++length) {
+    const std::string base(length, 'q');
+    const std::string copy = base;
+    EXPECT_TRUE(ZYNEscSameText(base, copy)) << length;
+    EXPECT_FALSE(ZYNEscSameText(base, base + "q")) << length;
+    for (std::size_t k = 0; k < length; ++k) {
+      std::string changed = base;
+      changed[k] = 'r';
+      EXPECT_FALSE(ZYNEscSameText(base, changed)) << length << " at " << k;
+      EXPECT_FALSE(ZYNEscSameText(changed, base)) << length << " at " << k;
+    }
+  }
 }
 
 // Calls alternating between two dictionaries that name the same variables

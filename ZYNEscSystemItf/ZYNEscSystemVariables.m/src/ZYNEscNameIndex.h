@@ -82,26 +82,30 @@ inline std::uint64_t ZYNEscHashName(std::string_view iText) {
                    Mix::Fold(a ^ k1, b ^ seed));
 }
 
-// Whether two texts are equal. Short texts, as names are, compare in a few
-// word reads without a call (overlapping reads cover the tail).
+// Whether two texts are equal. Texts of up to 32 bytes, as names are,
+// compare in at most four word reads from each, without a loop or a call
+// (overlapping reads cover the tail), so that mixed lengths cost the same.
 inline bool ZYNEscSameText(std::string_view iA, std::string_view iB) {
+  struct Word {
+    static std::uint64_t Differ(const char* iP, const char* iQ) {
+      std::uint64_t wordP;
+      std::uint64_t wordQ;
+      std::memcpy(&wordP, iP, 8);
+      std::memcpy(&wordQ, iQ, 8);
+      return wordP ^ wordQ;
+    }
+  };
   const std::size_t length = iA.size();
   if (length != iB.size()) return false;
   const char* pA = iA.data();
   const char* pB = iB.data();
   if (length >= 8) {
-    if (length > 64) return std::memcmp(pA, pB, length) == 0;
-    std::uint64_t wordA;
-    std::uint64_t wordB;
-    std::uint64_t differ = 0;
-    for (std::size_t k = 0; k + 8 < length; k += 8) {
-      std::memcpy(&wordA, pA + k, 8);
-      std::memcpy(&wordB, pB + k, 8);
-      differ |= wordA ^ wordB;
-    }
-    std::memcpy(&wordA, pA + length - 8, 8);
-    std::memcpy(&wordB, pB + length - 8, 8);
-    return (differ | (wordA ^ wordB)) == 0;
+    const std::uint64_t ends =
+        Word::Differ(pA, pB) | Word::Differ(pA + length - 8, pB + length - 8);
+    if (length <= 16) return ends == 0;
+    if (length > 32) return ends == 0 && std::memcmp(pA, pB, length) == 0;
+    return (ends | Word::Differ(pA + 8, pB + 8) |
+            Word::Differ(pA + length - 16, pB + length - 16)) == 0;
   }
   if (length >= 4) {
     std::uint32_t a0, a1, b0, b1;

@@ -751,34 +751,63 @@ void CacheDecision(const ZYNEscDecisionInput& iIn, int iInfoPos,
   return decision._Status;
 }
 
+// The cached decision on the variable in ioDico, or else its first
+// decision. One hash of the name serves the cache and the dictionary's
+// index.
+inline unsigned char CachedOrDecided(struct_EscVariableDico& ioDico,
+                                     const ZYNString& isDicoName,
+                                     const ZYNString& isVarName, int iInODT,
+                                     int iRecordCapture) {
+  const std::string_view name = isVarName.View();
+  const std::uint64_t hash = ZYNEscNameIndex::HashOf(name);
+  unsigned char cachedStatus = 0;
+  if (ioDico._CachedIndex.Find(name, hash, cachedStatus)) [[likely]]
+    return cachedStatus;
+  return DecideAndCache(ioDico, isDicoName, isVarName, hash, iInODT,
+                        iRecordCapture);
+}
+
 }  // namespace
 
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
   const ZYNEscOneThreadScope oneThread(kIsActive);
-  unsigned char overridden = 0;
-  if (ZYNEscOverrideAccess::AnyAlive() &&
-      OverriddenStatus(isDicoName, isVarName, overridden)) [[unlikely]]
-    return overridden;
   // A run of calls on one dictionary skips even the call of GetVariableDico.
-  ZYNEscVariablesData& data = s_Data;
-  struct_EscVariableDico* pDico =
-      data._pLastDico &&
-              ZYNEscSameText(isDicoName.View(), data._LastDicoName.View())
-          ? data._pLastDico
-          : GetVariableDico(isDicoName);
-  if (!pDico) [[unlikely]] {
-    ReportUnexpected("!pDico", 184, kIsActive);
-    return 0;
+  static constexpr auto lastDico =
+      [](const ZYNString& isDico) -> struct_EscVariableDico* {
+    const ZYNEscVariablesData& data = s_Data;
+    return data._pLastDico &&
+                   ZYNEscSameText(isDico.View(), data._LastDicoName.View())
+               ? data._pLastDico
+               : nullptr;
+  };
+  // The shortcut: no override alive and the dictionary asked last. It calls
+  // nothing but the decision, so that it stays small.
+  if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
+    if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
+      return CachedOrDecided(*pLast, isDicoName, isVarName, s_Data._iInODT,
+                             s_Data._iRecordCapture);
   }
-  // One hash of the name serves the cache and the dictionary's index.
-  const std::string_view name = isVarName.View();
-  const std::uint64_t hash = ZYNEscNameIndex::HashOf(name);
-  unsigned char cachedStatus = 0;
-  if (pDico->_CachedIndex.Find(name, hash, cachedStatus)) [[likely]]
-    return cachedStatus;
-  return DecideAndCache(*pDico, isDicoName, isVarName, hash, data._iInODT,
-                        data._iRecordCapture);
+  // The way round, out of line: a live override of the variable answers
+  // first, then the dictionary is found (or loaded).
+  constexpr auto aroundTheShortcut =
+      [](const ZYNString& isDico, const ZYNString& isVar)
+          __attribute__((noinline))
+              ->unsigned char {
+    unsigned char overridden = 0;
+    if (ZYNEscOverrideAccess::AnyAlive() &&
+        OverriddenStatus(isDico, isVar, overridden))
+      return overridden;
+    struct_EscVariableDico* pDico = lastDico(isDico);
+    if (!pDico) pDico = GetVariableDico(isDico);
+    if (!pDico) {
+      ReportUnexpected("!pDico", 184, kIsActive);
+      return 0;
+    }
+    return CachedOrDecided(*pDico, isDico, isVar, s_Data._iInODT,
+                           s_Data._iRecordCapture);
+  };
+  return aroundTheShortcut(isDicoName, isVarName);
 }
 
 unsigned char ZYNEscVariablesManager::_IsGlobalVariableActive(
