@@ -189,6 +189,14 @@ PAGE_NOTES = """## Where the time goes
 """
 
 
+def _override_reason(times):
+    return ("while an override lives, each call leaves the cached path for "
+            "an out-of-line one (one more call) that walks the overrides, "
+            "comparing each one's names, before the same probe; at 100000 "
+            "both sides wait for memory, so the ratio moves with the "
+            "machine's load from run to run")
+
+
 # Why an unmet goal is not met, by (figure, floor) row: a function of the
 # run's times giving one sentence. Only the rows of this run that miss their
 # goal are listed on the page.
@@ -267,6 +275,10 @@ UNMET_REASONS = {
     ("BM_IsActiveFirstDecision/100000", "BM_FirstDecisionFloor/100000"):
         _first_reason(100000),
     ("BM_ResetVariable/100000", "BM_ResetVariable/10"): _reset_reason,
+    ("BM_IsActiveCachedWithOverrideElsewhere/1000",
+     "BM_IsActiveCachedWithoutOverride/1000"): _override_reason,
+    ("BM_IsActiveCachedWithOverrideElsewhere/100000",
+     "BM_IsActiveCachedWithoutOverride/100000"): _override_reason,
 }
 
 
