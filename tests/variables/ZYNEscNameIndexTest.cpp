@@ -1,8 +1,8 @@
 // The name index of the variables system, against a plain model (a vector
-// searched from the front) across appends, removals at every position and
-// clears; with its own hash and with hashes that collide on purpose; the
-// hash and the text comparison; and the last-dictionary shortcut of the
-// variables data.
+// searched from the front) across appends, the owner's data of entries,
+// removals at every position and clears; with its own hash and with hashes that
+// collide on purpose; the hash and the text comparison; and the last-dictionary
+// shortcut of the variables data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,41 +35,35 @@ struct HighBitsHash {
 };
 
 // A list, its index, and the model of both: the names, their value bytes
-// and whether they were forgotten, in list order.
+// and the owner's data of each first occurrence, in list order.
 template <class Hash>
 class IndexedList {
  public:
+  using Index = ZYNEscNameIndexOf<Hash>;
+
   void Append(const std::string& iName, unsigned char iValue) {
     const bool bNew = FirstPosition(iName) == 0;
     m_Names.Append(ZYNString(iName));
     EXPECT_EQ(m_Index.Add(iName, iValue), bNew) << iName;
-    m_Model.push_back({iName, iValue, false});
+    m_Model.push_back({iName, iValue, 0, 0});
   }
-  // Forgets the first live occurrence of iName as ResetVariable does: the
-  // list keeps its element until Compact.
-  void Forget(const std::string& iName) {
+  // Gives the entry of iName, when the list holds it, the owner's data.
+  void SetData(const std::string& iName, std::uint32_t iData,
+               unsigned char iByte) {
     const int iFirst = FirstPosition(iName);
-    EXPECT_EQ(m_Index.Forget(iName, ZYNEscNameIndexOf<Hash>::HashOf(iName)),
-              iFirst)
-        << iName;
-    if (iFirst) m_Model[iFirst - 1].forgotten = true;
+    typename Index::Entry* pEntry =
+        m_Index.FindEntry(iName, Index::HashOf(iName));
+    ASSERT_EQ(pEntry != nullptr, iFirst != 0) << iName;
+    if (!pEntry) return;
+    pEntry->SetData(iData);
+    pEntry->SetDataByte(iByte);
+    m_Model[iFirst - 1].data = iData;
+    m_Model[iFirst - 1].dataByte = iByte;
   }
-  // Drops the forgotten elements from the list, then tells the index.
-  void Compact() {
-    ZYNListValZYNString kept;
-    std::vector<Element> model;
-    for (std::size_t k = 0; k < m_Model.size(); ++k) {
-      EXPECT_EQ(m_Index.IsForgotten(static_cast<int>(k + 1)),
-                m_Model[k].forgotten)
-          << k + 1;
-      if (m_Model[k].forgotten) continue;
-      kept.Append(m_Names[static_cast<int>(k + 1)]);
-      model.push_back(m_Model[k]);
-    }
-    m_Names = std::move(kept);
-    m_Model = std::move(model);
-    m_Index.Compacted();
-    EXPECT_EQ(m_Index.Forgotten(), 0);
+  // Sets every entry's data to 0 at once.
+  void ClearData() {
+    m_Index.ClearData();
+    for (Element& element : m_Model) element.data = element.dataByte = 0;
   }
   // Removes position iPos (1-based) from a list that shifts: the list first.
   void RemovePosition(int iPos) {
@@ -78,23 +72,20 @@ class IndexedList {
     m_Model.erase(m_Model.begin() + (iPos - 1));
     m_Index.Removed(name, iPos);
   }
-  // Empties the list; the index frees its memory, or keeps it (iKeepRoom)
-  // as the cache of decisions does between batches.
-  void Clear(bool iKeepRoom = false) {
+  // Empties the list; the index frees its memory.
+  void Clear() {
     m_Names.RemoveAll();
     m_Model.clear();
-    if (iKeepRoom)
-      m_Index.Empty();
-    else
-      m_Index.Clear();
+    m_Index.Clear();
   }
   int Size() const { return static_cast<int>(m_Model.size()); }
   const std::string& NameAt(int iPos) const { return m_Model[iPos - 1].name; }
 
   // Every name of iPool found at its first position with that position's
-  // value byte, or absent; the counts agree.
-  void Check(const std::vector<std::string>& iPool,
-             const std::string& iWhen) const {
+  // value byte and data, or absent; the entry of each position is that of
+  // its name when it is the first occurrence, none otherwise; the counts
+  // agree.
+  void Check(const std::vector<std::string>& iPool, const std::string& iWhen) {
     int iDistinct = 0;
     for (const std::string& name : iPool) {
       const int iFirst = FirstPosition(name);
@@ -104,6 +95,24 @@ class IndexedList {
       ASSERT_EQ(m_Index.Find(name), iFirst) << name << " " << iWhen;
       ASSERT_EQ(value, iFirst ? m_Model[iFirst - 1].value : 0xAB)
           << name << " " << iWhen;
+      const typename Index::Entry* pEntry =
+          m_Index.FindEntry(name, Index::HashOf(name));
+      ASSERT_EQ(pEntry != nullptr, iFirst != 0) << name << " " << iWhen;
+      if (!pEntry) continue;
+      const Element& first = m_Model[iFirst - 1];
+      ASSERT_EQ(pEntry->Position(), iFirst) << name << " " << iWhen;
+      ASSERT_EQ(pEntry->Value(), first.value) << name << " " << iWhen;
+      ASSERT_EQ(pEntry->Data(), first.data) << name << " " << iWhen;
+      ASSERT_EQ(pEntry->DataByte(), first.dataByte) << name << " " << iWhen;
+    }
+    for (int iPos = 0; iPos <= Size() + 1; ++iPos) {
+      const bool bFirst =
+          iPos >= 1 && iPos <= Size() && FirstPosition(NameAt(iPos)) == iPos;
+      const typename Index::Entry* pEntry = m_Index.EntryAt(iPos);
+      ASSERT_EQ(pEntry != nullptr, bFirst) << iPos << " " << iWhen;
+      if (pEntry) {
+        ASSERT_EQ(pEntry->Position(), iPos) << iWhen;
+      }
     }
     ASSERT_EQ(m_Index.Size(), iDistinct) << iWhen;
     ASSERT_EQ(m_Index.Count(), Size()) << iWhen;
@@ -113,17 +122,17 @@ class IndexedList {
   struct Element {
     std::string name;
     unsigned char value;
-    bool forgotten;
+    std::uint32_t data;
+    unsigned char dataByte;
   };
   int FirstPosition(const std::string& iName) const {
     for (std::size_t k = 0; k < m_Model.size(); ++k)
-      if (!m_Model[k].forgotten && m_Model[k].name == iName)
-        return static_cast<int>(k + 1);
+      if (m_Model[k].name == iName) return static_cast<int>(k + 1);
     return 0;
   }
 
   ZYNListValZYNString m_Names;
-  ZYNEscNameIndexOf<Hash> m_Index{m_Names};
+  Index m_Index{m_Names};
   std::vector<Element> m_Model;
 };
 
@@ -157,16 +166,13 @@ std::vector<std::string> NamePool(int iCount) {
 // The share of each action of a random run, in percent; the rest of 100
 // clears the list.
 struct ActionMix {
-  unsigned append, forget, compact, remove;
+  unsigned append, setData, clearData, remove;
 };
 // Appends and removals that shift the later positions.
 constexpr ActionMix kShifting{60, 0, 0, 39};
-// Forgetting (the list keeps the element) and compacting later, mixed with
-// the others: long texts must survive the compaction that copies them anew.
-constexpr ActionMix kForgetting{50, 35, 10, 4};
-// A long list, never cleared, whose removals move many forgotten places
-// (hundreds of elements) before a rare compaction drops them.
-constexpr ActionMix kRemovingForgotten{58, 25, 2, 15};
+// The owner's data written into entries that then move: the table grows,
+// removals shift slots back and promote later occurrences.
+constexpr ActionMix kOwnerData{50, 25, 2, 22};
 
 template <class Hash>
 void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps,
@@ -180,14 +186,16 @@ void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps,
     if (action < limit || list.Size() == 0) {
       list.Append(pool[random() % pool.size()],
                   static_cast<unsigned char>(random()));
-    } else if (action < (limit += iMix.forget)) {
-      list.Forget(pool[random() % pool.size()]);
-    } else if (action < (limit += iMix.compact)) {
-      list.Compact();
+    } else if (action < (limit += iMix.setData)) {
+      list.SetData(pool[random() % pool.size()],
+                   static_cast<std::uint32_t>(random()),
+                   static_cast<unsigned char>(random()));
+    } else if (action < (limit += iMix.clearData)) {
+      list.ClearData();
     } else if (action < (limit += iMix.remove)) {
       list.RemovePosition(1 + static_cast<int>(random() % list.Size()));
     } else {
-      list.Clear(step % 2 == 0);
+      list.Clear();
     }
     list.Check(pool, "step " + std::to_string(step));
     if (::testing::Test::HasFatalFailure()) return;
@@ -204,11 +212,10 @@ TEST(VariablesNameIndex, CollidingHashesAgreeWithTheModel) {
   RunRandomized<HighBitsHash>(4, 60, 2000);
 }
 
-TEST(VariablesNameIndex, ForgetThenCompactAgreesWithTheModel) {
-  RunRandomized<ZYNEscNameHash>(5, 12, 3000, kForgetting);   // many repeats
-  RunRandomized<ZYNEscNameHash>(6, 400, 4000, kForgetting);  // table grows
-  RunRandomized<SameHash>(7, 30, 1500, kForgetting);
-  RunRandomized<ZYNEscNameHash>(8, 400, 3000, kRemovingForgotten);
+TEST(VariablesNameIndex, OwnerDataFollowsItsEntry) {
+  RunRandomized<ZYNEscNameHash>(5, 12, 3000, kOwnerData);   // many repeats
+  RunRandomized<ZYNEscNameHash>(6, 400, 4000, kOwnerData);  // table grows
+  RunRandomized<SameHash>(7, 30, 1500, kOwnerData);
 }
 
 // A list with duplicates (first occurrences at the front and the back),
@@ -250,26 +257,22 @@ TEST(VariablesNameIndex, RemovalAtEveryPosition) {
 
 TEST(VariablesNameIndex, ClearForgetsAndTheIndexRefills) {
   // Long texts filling several blocks of copies, and one longer than a
-  // block: an index that kept its room fills its old blocks again.
+  // block.
   std::vector<std::string> pool = NamePool(800);
   pool.push_back(std::string(5000, 'H'));
-  for (const bool bKeepRoom : {false, true}) {
-    const std::string how = bKeepRoom ? " keeping room" : " freeing memory";
-    IndexedList<ZYNEscNameHash> list;
-    for (std::size_t k = 0; k < pool.size(); ++k)
-      list.Append(pool[k], static_cast<unsigned char>(k));
-    list.Check(pool, "full" + how);
-    list.Clear(bKeepRoom);
-    list.Check(pool, "cleared" + how);
-    list.Clear(bKeepRoom);
-    for (std::size_t k = pool.size(); k-- > 0;)
-      list.Append(pool[k], static_cast<unsigned char>(k + 1));
-    list.Check(pool, "refilled in reverse" + how);
-    list.Clear(bKeepRoom);
-    for (std::size_t k = 0; k < pool.size(); k += 2)
-      list.Append(pool[k], static_cast<unsigned char>(k + 2));
-    list.Check(pool, "refilled in half" + how);
-  }
+  IndexedList<ZYNEscNameHash> list;
+  for (std::size_t k = 0; k < pool.size(); ++k)
+    list.Append(pool[k], static_cast<unsigned char>(k));
+  list.Check(pool, "full");
+  list.Clear();
+  list.Check(pool, "cleared");
+  for (std::size_t k = pool.size(); k-- > 0;)
+    list.Append(pool[k], static_cast<unsigned char>(k + 1));
+  list.Check(pool, "refilled in reverse");
+  list.Clear();
+  for (std::size_t k = 0; k < pool.size(); k += 2)
+    list.Append(pool[k], static_cast<unsigned char>(k + 2));
+  list.Check(pool, "refilled in half");
 }
 
 TEST(VariablesNameIndex, HashSeesEveryByte) {
@@ -302,6 +305,7 @@ TEST(VariablesNameIndex, SameTextSeesEveryByte) {
     const std::string copy = base;
     EXPECT_TRUE(ZYNEscSameText(base, copy)) << length;
     EXPECT_FALSE(ZYNEscSameText(base, base + "q")) << length;
+    EXPECT_FALSE(ZYNEscSameText(base + "q", base)) << length;
     for (std::size_t k = 0; k < length; ++k) {
       std::string changed = base;
       changed[k] = 'r';

@@ -41,12 +41,38 @@ class ZYNEscVariablesTestAccess {
                                                            isDicoName);
   }
   // True when every index agrees with the first occurrence in its list (and
-  // holds the status found at that position, for the cache and globals).
-  static bool IndexesAgree(const struct_EscVariableDico& iDico) {
-    return Agree(iDico._CachedNames, iDico._CachedIndex,
-                 &iDico._CachedStatus) &&
-           Agree(iDico._VariableNames, iDico._VariableIndex, nullptr) &&
-           Agree(iDico._GlobalNames, iDico._GlobalIndex, &iDico._GlobalStatus);
+  // holds the status found at that position, for the globals), and the
+  // decisions, compacted, agree with the entries of their variables.
+  static bool IndexesAgree(struct_EscVariableDico& ioDico) {
+    return Agree(ioDico._VariableNames, ioDico._VariableIndex, nullptr) &&
+           Agree(ioDico._GlobalNames, ioDico._GlobalIndex,
+                 &ioDico._GlobalStatus) &&
+           DecisionsAgree(ioDico);
+  }
+  // Whether the decision log, compacted, names each decided variable once,
+  // at the place its entry gives with the status its entry gives, and no
+  // other variable's entry says it is decided.
+  static bool DecisionsAgree(struct_EscVariableDico& ioDico) {
+    ioDico.CompactDecisions();
+    const ZYNListValZYNString& names = ioDico._Decisions.Names();
+    const ZYNRawCollint& statuses = ioDico._Decisions.Statuses();
+    if (names.Size() != ioDico.DecisionCount() ||
+        statuses.Size() != names.Size())
+      return false;
+    for (int iPlace = 1; iPlace <= names.Size(); ++iPlace) {
+      const std::string_view name = names[iPlace].View();
+      const auto* pEntry =
+          ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+      if (!pEntry || static_cast<int>(pEntry->Data()) != iPlace ||
+          pEntry->DataByte() != statuses[iPlace] ||
+          ioDico._Decisions.At(iPlace)._iInfoPos != pEntry->Position())
+        return false;
+    }
+    int iDecided = 0;
+    for (int iPos = 1; iPos <= ioDico._VariableNames.Size(); ++iPos)
+      if (const auto* pEntry = ioDico._VariableIndex.EntryAt(iPos))
+        iDecided += struct_EscVariableDico::IsDecided(*pEntry) ? 1 : 0;
+    return iDecided == names.Size();
   }
   static bool DataIndexesAgree() {
     return Agree(Data()._DicoNames, *Data()._pDicoIndex, nullptr) &&

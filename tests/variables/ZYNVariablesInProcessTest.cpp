@@ -159,7 +159,8 @@ TEST_F(VariablesCaches, IndexesFollowDecisionsAndResets) {
     }
     struct_EscVariableDico* pDico = ZYNEscVariablesTestAccess::Dico(kDico);
     ASSERT_NE(pDico, nullptr);
-    ASSERT_EQ(pDico->_CachedNames.Size(), static_cast<int>(decided.size()));
+    ASSERT_EQ(pDico->_Decisions.Names().Size(),
+              static_cast<int>(decided.size()));
     ASSERT_TRUE(ZYNEscVariablesTestAccess::IndexesAgree(*pDico)) << step;
   }
   for (int i = 0; i < kCount; ++i)

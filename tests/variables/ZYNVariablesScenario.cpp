@@ -180,10 +180,10 @@ const char* CodeText(HRESULT iCode) {
 
 std::string CachesText(struct_EscVariableDico& iDico) {
   std::string text = "cached=";
-  for (int i = 1; i <= iDico._CachedNames.Size(); ++i)
+  for (int i = 1; i <= iDico._Decisions.Names().Size(); ++i)
     text += (i > 1 ? "," : "") +
-            std::string(iDico._CachedNames[i].ConvertToChar()) + ":" +
-            std::to_string(iDico._CachedStatus[i]);
+            std::string(iDico._Decisions.Names()[i].ConvertToChar()) + ":" +
+            std::to_string(iDico._Decisions.Statuses()[i]);
   text += " globals=";
   for (int i = 1; i <= iDico._GlobalNames.Size(); ++i)
     text += (i > 1 ? "," : "") +

@@ -291,8 +291,8 @@ void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
     return;
   }
   pDico->CompactDecisions();
-  oNames = pDico->_CachedNames;
-  oStatus = pDico->_CachedStatus;
+  oNames = pDico->_Decisions.Names();
+  oStatus = pDico->_Decisions.Statuses();
   oGlobalNames = pDico->_GlobalNames;
   oGlobalStatus = pDico->_GlobalStatus;
   if (ZYNEscOverrideAccess::AnyAlive()) {
@@ -504,14 +504,13 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
 
 namespace {
 
-// What a first decision works on: the dictionary, both names, the name's
-// index hash and the harness settings of the run.
+// What a first decision works on: the dictionary, both names and the
+// harness settings of the run.
 struct ZYNEscDecisionInput {
   struct_EscVariableDico& _Dico;
   const ZYNString& _DicoName;
   const ZYNString& _VarName;
   std::string_view _Name;
-  std::uint64_t _Hash;
   int _iInODT;
   int _iRecordCapture;
 };
@@ -546,22 +545,21 @@ unsigned char IsGlobalVariableSet(struct_EscVariableDico& ioDico,
   return isSet;
 }
 
-// The variable's position in its dictionary, its profile in oProfile; 0,
-// reported, when the dictionary does not hold it or holds a null record.
-int LocateVariable(const ZYNEscDecisionInput& iIn, unsigned char& oProfile) {
-  const int iPos =
-      iIn._Dico._VariableIndex.Find(iIn._Name, iIn._Hash, oProfile);
-  if (iPos <= 0) {
+// Whether iEntry (null when the dictionary does not hold the variable) is
+// the entry of a variable that can be decided; reported when not.
+bool CanDecide(const ZYNEscDecisionInput& iIn,
+               const struct_EscVariableDico::Entry* iEntry) {
+  if (!iEntry) {
     std::printf("Variable %s not found in dico %s",
                 iIn._VarName.ConvertToChar(), iIn._DicoName.ConvertToChar());
     ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
-    return 0;
+    return false;
   }
-  if (oProfile & kProfileNullRecord) {
+  if (iEntry->Value() & kProfileNullRecord) {
     ReportUnexpected("!pInfo", 196, kIsActive);
-    return 0;
+    return false;
   }
-  return iPos;
+  return true;
 }
 
 // Only-GA mode: the level alone decides a variable of a positive level.
@@ -700,14 +698,6 @@ void TraceDecision(const ZYNEscDecisionInput& iIn,
                   : "");
 }
 
-// Keeps the decision in the dictionary's cache.
-void CacheDecision(const ZYNEscDecisionInput& iIn, int iInfoPos,
-                   const ZYNEscDecision& iDecision) {
-  iIn._Dico.AddDecision(
-      iIn._Name, iIn._Hash, iInfoPos, iDecision._Status,
-      ZYNEscPackReason(iDecision._eReason, iDecision._iDetail));
-}
-
 // Whether a live override answers for the variable, its status then in
 // oStatus. Out of line: the cached path only asks whether one is alive.
 [[gnu::noinline]] bool OverriddenStatus(const ZYNString& isDicoName,
@@ -721,21 +711,20 @@ void CacheDecision(const ZYNEscDecisionInput& iIn, int iInfoPos,
 }
 
 // A variable's first decision (or first since it was forgotten): its rules,
-// the recording rules, the record under the harness, the trace and the
-// cache. 0, reported and not cached, for a variable the dictionary does not
-// hold. Kept out of line and given its arguments in registers, so that the
-// cached path stays small and ends in a jump here.
-[[gnu::noinline]] unsigned char DecideAndCache(struct_EscVariableDico& ioDico,
-                                               const ZYNString& isDicoName,
-                                               const ZYNString& isVarName,
-                                               std::uint64_t iHash, int iInODT,
-                                               int iRecordCapture) {
+// the recording rules, the record under the harness, the trace, and the
+// decision kept in the variable's entry (ipEntry, null when the dictionary
+// does not hold the variable: 0 then, reported and not kept). Kept out of
+// line and given its arguments in registers, so that the cached path stays
+// small and ends in a jump here.
+[[gnu::noinline]] unsigned char DecideAndKeep(
+    struct_EscVariableDico& ioDico, struct_EscVariableDico::Entry* ipEntry,
+    const ZYNString& isDicoName, const ZYNString& isVarName, int iInODT,
+    int iRecordCapture) {
   const ZYNEscDecisionInput input{ioDico,           isDicoName, isVarName,
-                                  isVarName.View(), iHash,      iInODT,
-                                  iRecordCapture};
-  unsigned char profile = 0;
-  const int iInfoPos = LocateVariable(input, profile);
-  if (!iInfoPos) return 0;
+                                  isVarName.View(), iInODT,     iRecordCapture};
+  if (!CanDecide(input, ipEntry)) return 0;
+  const unsigned char profile = ipEntry->Value();
+  const int iInfoPos = ipEntry->Position();
   ZYNEscDecision decision;
   if (ioDico._OnlyGA && (profile & kProfilePositiveLevel)) {
     decision = DecideByLevelOnly(profile);
@@ -747,24 +736,26 @@ void CacheDecision(const ZYNEscDecisionInput& iIn, int iInfoPos,
     ApplyRecordedValue(input, profile, decision);
     TraceDecision(input, decision);
   }
-  CacheDecision(input, iInfoPos, decision);
+  // The index never changes once the dictionary is loaded: the entry found
+  // before the rules ran is still the variable's.
+  ioDico.AddDecision(*ipEntry, decision._Status,
+                     ZYNEscPackReason(decision._eReason, decision._iDetail));
   return decision._Status;
 }
 
-// The cached decision on the variable in ioDico, or else its first
-// decision. One hash of the name serves the cache and the dictionary's
-// index.
-inline unsigned char CachedOrDecided(struct_EscVariableDico& ioDico,
+// The decision kept for the variable in ioDico, or else its first decision.
+// One hash and one entry of the dictionary's index serve both.
+inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
                                      const ZYNString& isDicoName,
                                      const ZYNString& isVarName, int iInODT,
                                      int iRecordCapture) {
   const std::string_view name = isVarName.View();
-  const std::uint64_t hash = ZYNEscNameIndex::HashOf(name);
-  unsigned char cachedStatus = 0;
-  if (ioDico._CachedIndex.Find(name, hash, cachedStatus)) [[likely]]
-    return cachedStatus;
-  return DecideAndCache(ioDico, isDicoName, isVarName, hash, iInODT,
-                        iRecordCapture);
+  struct_EscVariableDico::Entry* pEntry =
+      ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+  if (pEntry && struct_EscVariableDico::IsDecided(*pEntry)) [[likely]]
+    return struct_EscVariableDico::DecidedStatus(*pEntry);
+  return DecideAndKeep(ioDico, pEntry, isDicoName, isVarName, iInODT,
+                       iRecordCapture);
 }
 
 }  // namespace
@@ -785,7 +776,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
   // nothing but the decision, so that it stays small.
   if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
     if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
-      return CachedOrDecided(*pLast, isDicoName, isVarName, s_Data._iInODT,
+      return DecidedOrDecide(*pLast, isDicoName, isVarName, s_Data._iInODT,
                              s_Data._iRecordCapture);
   }
   // The way round, out of line: a live override of the variable answers
@@ -804,7 +795,7 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       ReportUnexpected("!pDico", 184, kIsActive);
       return 0;
     }
-    return CachedOrDecided(*pDico, isDico, isVar, s_Data._iInODT,
+    return DecidedOrDecide(*pDico, isDico, isVar, s_Data._iInODT,
                            s_Data._iRecordCapture);
   };
   return aroundTheShortcut(isDicoName, isVarName);

@@ -1,5 +1,7 @@
 // Activation variables: the read-only questions about a dictionary that
 // decide nothing (why a variable has its status, which variables it holds).
+#include <string_view>
+
 #include "ZYNEscDecisionRecord.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
@@ -89,15 +91,17 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
   if (isDicoName == "" || isVarName == "") return E_INVALIDARG;
   struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
   if (!pDico) return E_FAIL;
-  const int iInfoPos = pDico->_VariableIndex.Find(isVarName.View());
-  const auto* pInfo = iInfoPos > 0 ? static_cast<const struct_EscVariableInfo*>(
-                                         pDico->_VariableInfos[iInfoPos])
-                                   : nullptr;
+  const std::string_view name = isVarName.View();
+  const struct_EscVariableDico::Entry* pEntry =
+      pDico->_VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+  const auto* pInfo = pEntry ? static_cast<const struct_EscVariableInfo*>(
+                                   pDico->_VariableInfos[pEntry->Position()])
+                             : nullptr;
   if (!pInfo) return E_INVALIDARG;
-  const int iPos = pDico->_CachedIndex.Find(isVarName.View());
-  if (iPos == 0) return S_FALSE;
-  const int iPacked = pDico->_CachedReasons[iPos];
-  oInfo._Status = static_cast<unsigned char>(pDico->_CachedStatus[iPos]);
+  const ZYNEscDecisionLog::Decision* pDecision = pDico->DecisionOf(*pEntry);
+  if (!pDecision) return S_FALSE;
+  const int iPacked = pDecision->_iPackedReason;
+  oInfo._Status = pDecision->_Status;
   oInfo._eReason = ZYNEscReasonOf(iPacked);
   oInfo._Detail = DetailText(iPacked, *pInfo, isDicoName, isVarName);
   oInfo._iLevel = pInfo->_iLevel;

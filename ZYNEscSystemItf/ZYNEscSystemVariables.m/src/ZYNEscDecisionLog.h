@@ -1,0 +1,143 @@
+// The decisions taken for one dictionary, in the order they were taken.
+// Each has a place (1-based) holding the variable's position in the
+// dictionary, its status and its packed reason (ZYNEscDecisionRecord.h).
+// A forgotten decision keeps its place, marked, until the places are
+// compacted, so that forgetting costs the same wherever the decision
+// stands; the names are copied only for readers of the whole log.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ZYNCollec.h"
+#include "ZYNListValZYNString.h"
+#include "ZYNRawColl.h"
+
+class ZYNEscDecisionLog {
+ public:
+  struct Decision {
+    int _iInfoPos;       // the variable's position in its dictionary
+    int _iPackedReason;  // see ZYNEscPackReason
+    unsigned char _Status;
+  };
+
+  // Room for iCount decisions, so that appending them never allocates.
+  // Nothing when the log already has room.
+  void Reserve(int iCount) {
+    if (iCount > 0) m_Places.reserve(static_cast<std::size_t>(iCount));
+  }
+  // Appends a decision; returns its place. O(1) amortised.
+  int Append(const Decision& iDecision) {
+    m_Places.push_back(iDecision);
+    return static_cast<int>(m_Places.size());
+  }
+  // The decision at iPlace (1 to Places()). O(1).
+  const Decision& At(int iPlace) const {
+    return m_Places[static_cast<std::size_t>(iPlace - 1)];
+  }
+
+  // Marks the decision at iPlace forgotten; it keeps its place until the
+  // next DropForgotten. O(1) amortised.
+  void Forget(int iPlace) {
+    const std::size_t bit = static_cast<std::size_t>(iPlace - 1);
+    while (bit / 64 >= m_ForgottenBits.size()) m_ForgottenBits.push_back(0);
+    m_ForgottenBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    ++m_iForgotten;
+  }
+  // Whether the decision at iPlace was forgotten. O(1).
+  bool IsForgotten(int iPlace) const {
+    const std::size_t bit = static_cast<std::size_t>(iPlace - 1);
+    return bit / 64 < m_ForgottenBits.size() &&
+           (m_ForgottenBits[bit / 64] >> (bit % 64) & 1u);
+  }
+  // Number of places, forgotten ones included. O(1).
+  int Places() const { return static_cast<int>(m_Places.size()); }
+  // Number of decisions not forgotten. O(1).
+  int Kept() const { return Places() - m_iForgotten; }
+  // Whether the forgotten places outnumber the kept decisions (beyond a
+  // few): dropping them then keeps Forget constant amortised.
+  bool ShouldDropForgotten() const {
+    return m_iForgotten > kDropFloor && m_iForgotten > Kept();
+  }
+
+  // Drops the forgotten places, keeping the order of the others; calls
+  // iMoved(decision, newPlace) for each decision whose place changed. The
+  // names already copied follow their decisions; none is copied. Linear in
+  // the places.
+  template <class Moved>
+  void DropForgotten(Moved&& iMoved) {
+    if (m_iForgotten == 0) return;
+    const int iNamed = m_Names.Size();
+    int iKept = 0;
+    int iKeptNamed = 0;
+    for (int iPlace = 1; iPlace <= Places(); ++iPlace) {
+      if (IsForgotten(iPlace)) continue;
+      ++iKept;
+      if (iPlace <= iNamed) ++iKeptNamed;
+      if (iKept == iPlace) continue;
+      m_Places[static_cast<std::size_t>(iKept - 1)] = At(iPlace);
+      if (iPlace <= iNamed) {
+        m_Names[iKept] = std::move(m_Names[iPlace]);
+        m_Statuses[iKept] = m_Statuses[iPlace];
+      }
+      iMoved(At(iKept), iKept);
+    }
+    for (int iPlace = iNamed; iPlace > iKeptNamed; --iPlace) {
+      m_Names.RemovePosition(iPlace);
+      m_Statuses.RemovePosition(iPlace);
+    }
+    m_Places.erase(m_Places.begin() + iKept, m_Places.end());
+    std::fill(m_ForgottenBits.begin(), m_ForgottenBits.end(), 0);
+    m_iForgotten = 0;
+  }
+  // Drops the forgotten places (see DropForgotten), then copies the name
+  // (from iNames, the dictionary's names by position) and the status of
+  // every decision not named yet, so that Names() and Statuses() hold every
+  // decision in order. Linear in the places.
+  template <class Moved>
+  void Compact(const ZYNListValZYNString& iNames, Moved&& iMoved) {
+    DropForgotten(iMoved);
+    for (int iPlace = m_Names.Size() + 1; iPlace <= Places(); ++iPlace) {
+      m_Names.Append(iNames[At(iPlace)._iInfoPos]);
+      m_Statuses.Append(At(iPlace)._Status);
+    }
+  }
+  // The names and statuses of the decisions, in order, as the last Compact
+  // left them.
+  const ZYNListValZYNString& Names() const { return m_Names; }
+  const ZYNRawCollint& Statuses() const { return m_Statuses; }
+
+  // Calls iVisit(decision) for each decision not forgotten, in order.
+  // Linear in the places.
+  template <class Visit>
+  void ForEachKept(Visit&& iVisit) const {
+    for (int iPlace = 1; iPlace <= Places(); ++iPlace)
+      if (!IsForgotten(iPlace)) iVisit(At(iPlace));
+  }
+  // Forgets every decision. The names and statuses give their memory back;
+  // the places keep their room, so that deciding as many again does not
+  // size them anew.
+  void Clear() {
+    m_Places.clear();
+    m_ForgottenBits.clear();
+    m_iForgotten = 0;
+    m_Names.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+    m_Statuses.RemoveAll(ZYNCollec::ReleaseAllocatedMemory);
+  }
+
+ private:
+  // Fewer forgotten places than this wait until the log is read whole.
+  static constexpr int kDropFloor = 16;
+
+  std::vector<Decision> m_Places;
+  // One bit per place, apart from the places so that forgetting writes a
+  // small, cached bitset. Bits past the bitset are clear.
+  std::vector<std::uint64_t> m_ForgottenBits;
+  int m_iForgotten = 0;
+  // The names and statuses of the first places, copied by Compact.
+  ZYNListValZYNString m_Names;
+  ZYNRawCollint m_Statuses{0};
+};
