@@ -82,9 +82,7 @@ class IndexedList {
   const std::string& NameAt(int iPos) const { return m_Model[iPos - 1].name; }
 
   // Every name of iPool found at its first position with that position's
-  // value byte and data, or absent; the entry of each position is that of
-  // its name when it is the first occurrence, none otherwise; the counts
-  // agree.
+  // value byte and data, or absent; the counts agree.
   void Check(const std::vector<std::string>& iPool, const std::string& iWhen) {
     int iDistinct = 0;
     for (const std::string& name : iPool) {
@@ -104,15 +102,6 @@ class IndexedList {
       ASSERT_EQ(pEntry->Value(), first.value) << name << " " << iWhen;
       ASSERT_EQ(pEntry->Data(), first.data) << name << " " << iWhen;
       ASSERT_EQ(pEntry->DataByte(), first.dataByte) << name << " " << iWhen;
-    }
-    for (int iPos = 0; iPos <= Size() + 1; ++iPos) {
-      const bool bFirst =
-          iPos >= 1 && iPos <= Size() && FirstPosition(NameAt(iPos)) == iPos;
-      const typename Index::Entry* pEntry = m_Index.EntryAt(iPos);
-      ASSERT_EQ(pEntry != nullptr, bFirst) << iPos << " " << iWhen;
-      if (pEntry) {
-        ASSERT_EQ(pEntry->Position(), iPos) << iWhen;
-      }
     }
     ASSERT_EQ(m_Index.Size(), iDistinct) << iWhen;
     ASSERT_EQ(m_Index.Count(), Size()) << iWhen;

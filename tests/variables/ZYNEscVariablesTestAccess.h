@@ -1,6 +1,8 @@
 // Test access to the private state of the activation variables.
 #pragma once
 
+#include <string_view>
+
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
@@ -65,13 +67,18 @@ class ZYNEscVariablesTestAccess {
           ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
       if (!pEntry || static_cast<int>(pEntry->Data()) != iPlace ||
           pEntry->DataByte() != statuses[iPlace] ||
-          ioDico._Decisions.At(iPlace)._iInfoPos != pEntry->Position())
+          ioDico._Decisions.At(iPlace)._pEntry != pEntry)
         return false;
     }
     int iDecided = 0;
-    for (int iPos = 1; iPos <= ioDico._VariableNames.Size(); ++iPos)
-      if (const auto* pEntry = ioDico._VariableIndex.EntryAt(iPos))
-        iDecided += struct_EscVariableDico::IsDecided(*pEntry) ? 1 : 0;
+    for (int iPos = 1; iPos <= ioDico._VariableNames.Size(); ++iPos) {
+      const std::string_view name = ioDico._VariableNames[iPos].View();
+      const auto* pEntry =
+          ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+      if (pEntry->Position() == iPos &&
+          struct_EscVariableDico::IsDecided(*pEntry))
+        ++iDecided;
+    }
     return iDecided == names.Size();
   }
   static bool DataIndexesAgree() {

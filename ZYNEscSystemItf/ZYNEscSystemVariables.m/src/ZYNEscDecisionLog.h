@@ -1,6 +1,7 @@
 // The decisions taken for one dictionary, in the order they were taken.
-// Each has a place (1-based) holding the variable's position in the
-// dictionary, its status and its packed reason (ZYNEscDecisionRecord.h).
+// Each has a place (1-based) holding the variable's entry in the
+// dictionary's index, its status and its packed reason
+// (ZYNEscDecisionRecord.h).
 // A forgotten decision keeps its place, marked, until the places are
 // compacted, so that forgetting costs the same wherever the decision
 // stands; the names are copied only for readers of the whole log.
@@ -13,13 +14,16 @@
 #include <vector>
 
 #include "ZYNCollec.h"
+#include "ZYNEscNameIndex.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNRawColl.h"
 
 class ZYNEscDecisionLog {
  public:
   struct Decision {
-    int _iInfoPos;       // the variable's position in its dictionary
+    // The variable's entry in an index that never changes once filled, so
+    // that the entry stays where it is.
+    ZYNEscNameIndex::Entry* _pEntry;
     int _iPackedReason;  // see ZYNEscPackReason
     unsigned char _Status;
   };
@@ -94,14 +98,14 @@ class ZYNEscDecisionLog {
     m_iForgotten = 0;
   }
   // Drops the forgotten places (see DropForgotten), then copies the name
-  // (from iNames, the dictionary's names by position) and the status of
+  // (from iNames, the list the entries index) and the status of
   // every decision not named yet, so that Names() and Statuses() hold every
   // decision in order. Linear in the places.
   template <class Moved>
   void Compact(const ZYNListValZYNString& iNames, Moved&& iMoved) {
     DropForgotten(iMoved);
     for (int iPlace = m_Names.Size() + 1; iPlace <= Places(); ++iPlace) {
-      m_Names.Append(iNames[At(iPlace)._iInfoPos]);
+      m_Names.Append(iNames[At(iPlace)._pEntry->Position()]);
       m_Statuses.Append(At(iPlace)._Status);
     }
   }

@@ -101,17 +101,6 @@ class ZYNEscNameIndexOf {
     }
     return nullptr;
   }
-  // The entry of the name whose first occurrence is at iPos, null when the
-  // name at iPos occurs earlier too (or iPos is out of the list). O(1)
-  // expected, without reading the text.
-  Entry* EntryAt(int iPos) {
-    if (iPos < 1 || static_cast<std::size_t>(iPos) > m_Elements.size())
-      return nullptr;
-    const Element& element = m_Elements[static_cast<std::size_t>(iPos - 1)];
-    if (!element.m_First) return nullptr;
-    return SlotHolding(element.m_Tag, static_cast<std::uint32_t>(iPos));
-  }
-
   // Sets the data of every entry to 0. One pass over the table, which holds
   // at most four slots per distinct name.
   void ClearData() {

@@ -60,7 +60,7 @@ struct struct_EscVariableDico {
     // ForgetAllDecisions: one allocation of the right size.
     if (_Decisions.Places() == 0) _Decisions.Reserve(_VariableIndex.Size());
     const int iPlace =
-        _Decisions.Append(Decision{ioEntry.Position(), iPackedReason, iStatus});
+        _Decisions.Append(Decision{&ioEntry, iPackedReason, iStatus});
     ioEntry.SetData(static_cast<std::uint32_t>(iPlace));
     ioEntry.SetDataByte(iStatus);
   }
@@ -72,17 +72,15 @@ struct struct_EscVariableDico {
     if (!pEntry || !IsDecided(*pEntry)) return false;
     _Decisions.Forget(static_cast<int>(pEntry->Data()));
     pEntry->SetData(0);
-    if (_Decisions.ShouldDropForgotten())
-      _Decisions.DropForgotten(FollowPlace{_VariableIndex});
+    if (_Decisions.ShouldDropForgotten()) _Decisions.DropForgotten(FollowPlace);
     return true;
   }
   // Forgets every decision. Constant time per decision: few are undone
   // entry by entry, many in one pass over the index.
   void ForgetAllDecisions() {
     if (_Decisions.Kept() * 8 < _VariableIndex.Size()) {
-      _Decisions.ForEachKept([this](const Decision& iDecision) {
-        _VariableIndex.EntryAt(iDecision._iInfoPos)->SetData(0);
-      });
+      _Decisions.ForEachKept(
+          [](const Decision& iDecision) { iDecision._pEntry->SetData(0); });
     } else {
       _VariableIndex.ClearData();
     }
@@ -90,19 +88,13 @@ struct struct_EscVariableDico {
   }
   // Makes the log's names and statuses hold every decision, in order.
   // Linear in the decisions.
-  void CompactDecisions() {
-    _Decisions.Compact(_VariableNames, FollowPlace{_VariableIndex});
-  }
+  void CompactDecisions() { _Decisions.Compact(_VariableNames, FollowPlace); }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _Decisions.Kept(); }
 
  private:
   // What the log calls for a decision it moves: its entry follows it.
-  struct FollowPlace {
-    ZYNEscNameIndex& _Index;
-    void operator()(const Decision& iDecision, int iNewPlace) const {
-      _Index.EntryAt(iDecision._iInfoPos)
-          ->SetData(static_cast<std::uint32_t>(iNewPlace));
-    }
-  };
+  static void FollowPlace(const Decision& iDecision, int iNewPlace) {
+    iDecision._pEntry->SetData(static_cast<std::uint32_t>(iNewPlace));
+  }
 };
