@@ -154,38 +154,40 @@ PAGE_NOTES = """## Where the time goes
   test override is alive, the dictionary asked last compared by name (a
   run of calls on one dictionary skips the dictionary index; a name of up
   to 32 bytes compares in at most four word reads, without a loop or a
-  call, and anything else goes out of line), one hash of
-  the variable's name, and one 32-byte slot of an open-addressing table (at
-  most half full, linear probing) holding the hash, the status and a name
-  of up to 18 bytes; the decision itself is out of line, so the cached path
-  stays small. A longer name's slot holds the address of the index's own
-  copy of the text: one more dependent load, which the floor, whose 64-byte
-  slots hold every name of these lengths, never pays. The floor is inlined
-  in its loop and keeps only the names that need no probe. At 100000 names
-  both tables are larger than L2, so each lookup waits for memory once, and
+  call, and anything else goes out of line), one hash of the variable's
+  name, and one 32-byte slot of the dictionary's own index (an
+  open-addressing table at most half full, linear probing). The slot holds
+  32 bits of the hash, the variable's profile, its decision (the place in
+  the decision log, 0 while undecided, and the status) and a name of up to
+  17 bytes, so a decided variable is answered from the slot that finds it;
+  the decision itself is out of line, so the cached path stays small. A
+  longer name's slot holds the address of the index's own copy of the
+  text: one more dependent load, which the floor, whose 64-byte slots hold
+  every name of these lengths, never pays. The floor is inlined in its
+  loop and keeps only the names that need no probe. At 100000 names both
+  tables are larger than L2, so each lookup waits for memory once, and
   once more for a long name.
-- A first decision reads the level and the rest of what the rules need from
-  the dictionary index's slot, the info record only for a variable with
-  global variables; it reads the same settings as its floor (the two
-  deactivation names joined on the stack). What the floor does not do is
-  the cache: a probe that misses, a slot written (and, for a long name, its
-  text copied into the index's blocks), the status, the reason and the
-  variable's position in the dictionary appended; no name is copied into
-  the decision list until it is read whole, so a decision allocates
-  nothing. The cache is sized for the whole dictionary on its first
-  decision ever: ResetAllVariables gives back the names and statuses but
-  empties the cache's index in place (one pass over its table) and keeps
-  the room of its lists, so a batch after a reset allocates only the
-  status list.
-- A reset sets the decision's bit in a small bitset of forgotten places and
-  frees its slot, leaving the lists alone; they are compacted in one pass
-  when read whole (the dump data) or when the forgotten places outnumber
-  the decisions kept, so each forgotten decision costs a constant amount
-  however many came after it. The second kind of pass copies no name: the
-  decisions not read yet stay positions in the dictionary. What grows from N = 10 to 100000 is memory:
-  the reset waits for its slot in the cache's index (and a long name's
-  text), the decision that follows for its slot in the dictionary's index
-  (and the text again); at N = 10 every table is in L1.
+- A first decision finds its variable in the same slot that says it is
+  undecided: the level and the rest of what the rules need are in the
+  slot, the info record is read only for a variable with global variables,
+  and the same settings are read as by its floor (the two deactivation
+  names joined on the stack). What the floor does not do is keep the
+  decision: the status and the place written into the slot, and the
+  variable's entry, status and reason appended to the decision log; no
+  name is copied until the log is read whole, so a decision allocates
+  nothing. The log is sized for the whole dictionary on its first decision
+  ever and keeps its room across ResetAllVariables, which clears the
+  decisions' slots one by one when few were decided, else in one pass over
+  the index.
+- A reset finds the slot as a decision does, clears its place and sets the
+  place's bit in a small bitset of forgotten places, leaving the log alone;
+  the log is compacted in one pass when read whole (the dump data) or when
+  the forgotten places outnumber the decisions kept, each moved decision
+  writing its new place into its own slot, so each forgotten decision
+  costs a constant amount however many came after it. What grows from
+  N = 10 to 100000 is memory: the reset waits for its slot (and a long
+  name's text), after which the decision finds both in cache; at N = 10
+  every table is in L1.
 """
 
 
@@ -202,15 +204,15 @@ def _override_reason(times):
 # goal are listed on the page.
 def _limit_reason(n):
     def reason(times):
-        return (f"the library's figure is a call into the shared library "
-                f"(its frame, the override and last-dictionary checks) "
-                f"around a probe of a half-full table, where the floor is "
-                f"inlined in its loop and probes once"
-                + (", and half the names are long: one more dependent load "
-                   "after the slot, a second wait for memory at this size"
-                   if n >= 100000 else
-                   ", and half the names are long: one more dependent load "
-                   "after the slot"))
+        where = {10: "in L1", 1000: "in L2", 100000: "in memory"}[n]
+        return (f"half the names are longer than the 17 bytes a slot holds, "
+                f"as the benchmark keeps them whatever that limit: their text "
+                f"is one dependent load after the slot ({where} at this "
+                f"size), which the floor, with every name inside its 64-byte "
+                f"slot, never pays; the rest is the call into the shared "
+                f"library (its frame, the override and last-dictionary "
+                f"checks) around a probe of a table up to half full, where "
+                f"the floor is inlined in its loop and probes once")
     return reason
 
 
@@ -238,23 +240,17 @@ def _growth_reason(times):
 
 def _first_reason(n):
     def reason(times):
-        if n >= 100000:
-            return ("the cache is what the floor does not do: a probe that "
-                    "misses and a slot written in a table that, at this "
-                    "size, waits for memory as the dictionary's index does, "
-                    "and for a long name its text copied")
-        return ("the first decision of each batch allocates the status "
-                "list for the whole dictionary (ResetAllVariables gives it "
-                "back), a cost that few names share at this size, beside "
-                "the probe that misses and the slot written")
+        return ("the decision is what the floor does not keep: the status "
+                "and the place written into the variable's slot and the "
+                "decision appended to the log, beside the same probe and "
+                "settings")
     return reason
 
 
 def _reset_reason(times):
-    return ("at 100000 the reset and the decision after it each wait for "
-            "memory once, twice for a long name (the slot of the cache's "
-            "index, then of the dictionary's), where at 10 every table is "
-            "in L1 and the time is the settings read by the decision")
+    return ("at 100000 the reset waits for the variable's slot, and for a "
+            "long name's text after it, where at 10 every table is in L1 "
+            "and the time is the settings read by the decision")
 
 
 UNMET_REASONS = {
