@@ -108,6 +108,31 @@ void BM_LookupLimit(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations());
 }
 
+// What BM_IsActiveCached costs without the call into the library and its
+// checks: the same names, the same order, found in a name index of the
+// kind a dictionary keeps, inlined in the loop.
+void BM_NameIndexFind(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  ZYNListValZYNString indexed;
+  ZYNEscNameIndex index(indexed);
+  for (int k = 0; k < iCount; ++k) {
+    indexed.Append(ZYNString(BenchVariableName(k).c_str()));
+    index.Add(indexed[k + 1].View(),
+              static_cast<unsigned char>(BenchVariableLevel(k)));
+  }
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const std::string_view name = names[i].View();
+    const ZYNEscNameIndex::Entry* pEntry =
+        index.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+    benchmark::DoNotOptimize(pEntry);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
 // The peer of BM_IsActiveCached: the same names, the same order, in a
 // std::unordered_map.
 void BM_UnorderedMapLookup(benchmark::State& ioState) {
@@ -225,6 +250,7 @@ void BM_ResetVariable(benchmark::State& ioState) {
 
 BENCHMARK(BM_IsActiveCached)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_LookupLimit)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_NameIndexFind)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMapLookup)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_IsActiveFirstDecision)
     ->Arg(10)

@@ -28,6 +28,14 @@ ROWS = [
     ("BM_IsActiveFirstDecision/100000", "BM_FirstDecisionFloor/100000", 2.0),
     ("BM_ResetVariable/100000", "BM_ResetVariable/10", 2.0),
     ("BM_UnorderedMapLookup/100000", "BM_UnorderedMapLookup/10", None),
+    # The dictionary's index alone, inlined: what the cached path costs
+    # beyond it is the call into the library and its checks.
+    ("BM_NameIndexFind/10", "BM_LookupLimit/10", None),
+    ("BM_NameIndexFind/1000", "BM_LookupLimit/1000", None),
+    ("BM_NameIndexFind/100000", "BM_LookupLimit/100000", None),
+    ("BM_IsActiveCached/10", "BM_NameIndexFind/10", None),
+    ("BM_IsActiveCached/1000", "BM_NameIndexFind/1000", None),
+    ("BM_IsActiveCached/100000", "BM_NameIndexFind/100000", None),
     ("BM_ObserverAppend/16", "BM_VectorAppend/16", 1.5),
     ("BM_ObserverAppend/1024", "BM_VectorAppend/1024", 1.5),
     ("BM_ObserverAppend/65536", "BM_VectorAppend/65536", 1.5),
@@ -88,7 +96,11 @@ names made in that order.
   table of N 64-byte slots, one `memcmp` (the names whose slot an earlier
   name took are left out, so every lookup is one probe). Peer
   `BM_UnorderedMapLookup/N`: `std::unordered_map<std::string, unsigned
-  char>::find` of the same names in the same order.
+  char>::find` of the same names in the same order. Reference
+  `BM_NameIndexFind/N`: the same names found in a name index of the kind a
+  dictionary keeps, inlined in the benchmark's loop (no call into the
+  library, no check of overrides or of the dictionary), which splits the
+  cached path's cost between the index and the call around it.
 - `BM_IsActiveFirstDecision/N`: one iteration is a batch deciding each name
   of the floor's table once, on a dictionary that has decided nothing yet
   (`ResetAllVariables` after each batch, outside the timing). Floor
@@ -205,14 +217,20 @@ def _override_reason(times):
 def _limit_reason(n):
     def reason(times):
         where = {10: "in L1", 1000: "in L2", 100000: "in memory"}[n]
-        return (f"half the names are longer than the 17 bytes a slot holds, "
-                f"as the benchmark keeps them whatever that limit: their text "
-                f"is one dependent load after the slot ({where} at this "
-                f"size), which the floor, with every name inside its 64-byte "
-                f"slot, never pays; the rest is the call into the shared "
-                f"library (its frame, the override and last-dictionary "
-                f"checks) around a probe of a table up to half full, where "
-                f"the floor is inlined in its loop and probes once")
+        cached = times.get(f"BM_IsActiveCached/{n}", 0)
+        index = times.get(f"BM_NameIndexFind/{n}", 0)
+        limit = times.get(f"BM_LookupLimit/{n}", 1)
+        return (f"the dictionary's index alone, inlined in the loop "
+                f"(BM_NameIndexFind/{n}, {index:.1f} ns), is "
+                f"{index / limit:.2f} times the floor: half the names are "
+                f"longer than the 17 bytes a slot holds, as the benchmark "
+                f"keeps them whatever that limit, and their text is one "
+                f"dependent load after the slot ({where} at this size), "
+                f"which the floor, with every name inside its 64-byte slot, "
+                f"never pays; the call into the shared library around the "
+                f"index (through the PLT, its frame of saved registers, the "
+                f"override and last-dictionary checks) adds "
+                f"{cached - index:.1f} ns")
     return reason
 
 
