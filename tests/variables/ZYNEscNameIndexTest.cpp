@@ -60,9 +60,12 @@ class IndexedList {
     m_Model[iFirst - 1].data = iData;
     m_Model[iFirst - 1].dataByte = iByte;
   }
-  // Sets every entry's data to 0 at once.
+  // Sets every entry's data to 0 in one pass over the entries.
   void ClearData() {
-    m_Index.ClearData();
+    m_Index.ForEachEntry([](typename Index::Entry& ioEntry) {
+      ioEntry.SetData(0);
+      ioEntry.SetDataByte(0);
+    });
     for (Element& element : m_Model) element.data = element.dataByte = 0;
   }
   // Removes position iPos (1-based) from a list that shifts: the list first.

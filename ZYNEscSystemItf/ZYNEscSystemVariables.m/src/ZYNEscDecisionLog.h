@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -59,6 +60,8 @@ class ZYNEscDecisionLog {
   }
   // Number of places, forgotten ones included. O(1).
   int Places() const { return static_cast<int>(m_Places.size()); }
+  // Number of places forgotten since the last DropForgotten. O(1).
+  int Forgotten() const { return m_iForgotten; }
   // Number of decisions not forgotten. O(1).
   int Kept() const { return Places() - m_iForgotten; }
   // Whether the forgotten places outnumber the kept decisions (beyond a
@@ -66,6 +69,34 @@ class ZYNEscDecisionLog {
   bool ShouldDropForgotten() const {
     return m_iForgotten > kDropFloor && m_iForgotten > Kept();
   }
+
+  // The place a kept decision will have once the forgotten places are
+  // dropped, from its place now: O(1) a question, after one pass over the
+  // bitset to build it. Valid until the log changes.
+  class PlacesAfterDrop {
+   public:
+    explicit PlacesAfterDrop(const ZYNEscDecisionLog& iLog)
+        : m_Bits(iLog.m_ForgottenBits), m_iForgotten(iLog.m_iForgotten) {
+      m_Before.reserve(m_Bits.size());
+      int iBefore = 0;
+      for (std::uint64_t word : m_Bits) {
+        m_Before.push_back(iBefore);
+        iBefore += std::popcount(word);
+      }
+    }
+    int operator()(int iPlace) const {
+      const std::size_t bit = static_cast<std::size_t>(iPlace - 1);
+      if (bit / 64 >= m_Bits.size()) return iPlace - m_iForgotten;
+      const std::uint64_t below = (std::uint64_t{1} << (bit % 64)) - 1;
+      return iPlace - m_Before[bit / 64] -
+             std::popcount(m_Bits[bit / 64] & below);
+    }
+
+   private:
+    const std::vector<std::uint64_t>& m_Bits;
+    const int m_iForgotten;
+    std::vector<int> m_Before;  // forgotten places before each word
+  };
 
   // Drops the forgotten places, keeping the order of the others; calls
   // iMoved(decision, newPlace) for each decision whose place changed. The
@@ -97,19 +128,17 @@ class ZYNEscDecisionLog {
     std::fill(m_ForgottenBits.begin(), m_ForgottenBits.end(), 0);
     m_iForgotten = 0;
   }
-  // Drops the forgotten places (see DropForgotten), then copies the name
-  // (from iNames, the list the entries index) and the status of
-  // every decision not named yet, so that Names() and Statuses() hold every
-  // decision in order. Linear in the places.
-  template <class Moved>
-  void Compact(const ZYNListValZYNString& iNames, Moved&& iMoved) {
-    DropForgotten(iMoved);
+  // Copies the name (from iNames, the list the entries index) and the
+  // status of every decision not named yet, so that Names() and Statuses()
+  // hold every decision in order; the forgotten places were dropped first.
+  // Linear in the decisions not named yet.
+  void NameAll(const ZYNListValZYNString& iNames) {
     for (int iPlace = m_Names.Size() + 1; iPlace <= Places(); ++iPlace) {
       m_Names.Append(iNames[At(iPlace)._pEntry->Position()]);
       m_Statuses.Append(At(iPlace)._Status);
     }
   }
-  // The names and statuses of the decisions, in order, as the last Compact
+  // The names and statuses of the decisions, in order, as the last NameAll
   // left them.
   const ZYNListValZYNString& Names() const { return m_Names; }
   const ZYNRawCollint& Statuses() const { return m_Statuses; }

@@ -101,13 +101,13 @@ class ZYNEscNameIndexOf {
     }
     return nullptr;
   }
-  // Sets the data of every entry to 0. One pass over the table, which holds
-  // at most four slots per distinct name.
-  void ClearData() {
-    for (std::size_t i = 0; i < m_Capacity; ++i) {
-      m_pSlots[i].m_Data = 0;
-      m_pSlots[i].m_DataByte = 0;
-    }
+  // Calls iVisit(entry) for every entry, in the table's order. One pass over
+  // the table, which holds at most four slots per distinct name (16 at
+  // least).
+  template <class Visit>
+  void ForEachEntry(Visit&& iVisit) {
+    for (std::size_t i = 0; i < m_Capacity; ++i)
+      if (m_pSlots[i].m_Pos) iVisit(m_pSlots[i]);
   }
 
   // Records that iName was appended to the list (at position Count() + 1),

@@ -72,29 +72,52 @@ struct struct_EscVariableDico {
     if (!pEntry || !IsDecided(*pEntry)) return false;
     _Decisions.Forget(static_cast<int>(pEntry->Data()));
     pEntry->SetData(0);
-    if (_Decisions.ShouldDropForgotten()) _Decisions.DropForgotten(FollowPlace);
+    if (_Decisions.ShouldDropForgotten()) DropForgotten();
     return true;
   }
   // Forgets every decision. Constant time per decision: few are undone
   // entry by entry, many in one pass over the index.
   void ForgetAllDecisions() {
-    if (_Decisions.Kept() * 8 < _VariableIndex.Size()) {
+    if (FewDecided()) {
       _Decisions.ForEachKept(
           [](const Decision& iDecision) { iDecision._pEntry->SetData(0); });
     } else {
-      _VariableIndex.ClearData();
+      _VariableIndex.ForEachEntry([](Entry& ioEntry) { ioEntry.SetData(0); });
     }
     _Decisions.Clear();
   }
   // Makes the log's names and statuses hold every decision, in order.
   // Linear in the decisions.
-  void CompactDecisions() { _Decisions.Compact(_VariableNames, FollowPlace); }
+  void CompactDecisions() {
+    DropForgotten();
+    _Decisions.NameAll(_VariableNames);
+  }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _Decisions.Kept(); }
 
  private:
-  // What the log calls for a decision it moves: its entry follows it.
-  static void FollowPlace(const Decision& iDecision, int iNewPlace) {
-    iDecision._pEntry->SetData(static_cast<std::uint32_t>(iNewPlace));
+  // Whether so few variables are decided that their entries are reached
+  // one by one sooner than by a pass over the index.
+  bool FewDecided() const {
+    return _Decisions.Kept() * 4 < _VariableIndex.Size();
+  }
+  // Drops the log's forgotten places, the entry of each decision that moves
+  // following it: one by one when few are decided, else in one pass over
+  // the index. Linear in the places.
+  void DropForgotten() {
+    if (_Decisions.Forgotten() == 0) return;
+    if (FewDecided()) {
+      _Decisions.DropForgotten([](const Decision& iDecision, int iNewPlace) {
+        iDecision._pEntry->SetData(static_cast<std::uint32_t>(iNewPlace));
+      });
+      return;
+    }
+    const ZYNEscDecisionLog::PlacesAfterDrop newPlaces(_Decisions);
+    _VariableIndex.ForEachEntry([&newPlaces](Entry& ioEntry) {
+      if (IsDecided(ioEntry))
+        ioEntry.SetData(static_cast<std::uint32_t>(
+            newPlaces(static_cast<int>(ioEntry.Data()))));
+    });
+    _Decisions.DropForgotten([](const Decision&, int) {});
   }
 };
