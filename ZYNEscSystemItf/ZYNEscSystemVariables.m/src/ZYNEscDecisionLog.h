@@ -2,9 +2,9 @@
 // Each has a place (1-based) holding the variable's entry in the
 // dictionary's index, its status and its packed reason
 // (ZYNEscDecisionRecord.h).
-// A forgotten decision keeps its place, marked, until the places are
-// compacted, so that forgetting costs the same wherever the decision
-// stands; the names are copied only for readers of the whole log.
+// A forgotten decision keeps its place, marked, until the forgotten places
+// are dropped in one pass, so that forgetting costs the same wherever the
+// decision stands; the names are copied only for readers of the whole log.
 #pragma once
 
 #include <algorithm>
@@ -170,7 +170,7 @@ class ZYNEscDecisionLog {
   // small, cached bitset. Bits past the bitset are clear.
   std::vector<std::uint64_t> m_ForgottenBits;
   int m_iForgotten = 0;
-  // The names and statuses of the first places, copied by Compact.
+  // The names and statuses of the first places, copied by NameAll.
   ZYNListValZYNString m_Names;
   ZYNRawCollint m_Statuses{0};
 };
