@@ -1,5 +1,6 @@
 // Activation variables: the read-only questions about a dictionary that
-// decide nothing (why a variable has its status, which variables it holds).
+// decide nothing (why a variable has its status, which variables it holds)
+// and the two texts a variable gives (its status, its name as a setting).
 #include <string_view>
 
 #include "ZYNEscDecisionRecord.h"
@@ -122,4 +123,20 @@ HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
     if (pDico->_VariableInfos[iInfo])
       oNames.Append(pDico->_VariableNames[iInfo]);
   return S_OK;
+}
+
+ZYNUnicodeString ZYNEscVariablesManager::GetAfrValueFromVarName(
+    const ZYNString& isDicoName, const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariablesManager::GetAfrValueFromVarName");
+  return ZYNUnicodeString(IsActive(isDicoName, isVarName) ? "TRUE" : "FALSE");
+}
+
+ZYNUnicodeString ZYNEscVariablesManager::GetAfrVarNameFromVarName(
+    const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariablesManager::GetAfrVarNameFromVarName");
+  ZYNUnicodeString result("$");
+  result += ZYNUnicodeString(isVarName.ConvertToChar());
+  return result;
 }

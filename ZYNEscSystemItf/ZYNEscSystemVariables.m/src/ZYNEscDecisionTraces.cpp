@@ -1,0 +1,136 @@
+// Activation variables: the decision's traces under the harness, the
+// messages of a recording, and the recorded versions of variables.
+#include "ZYNEscDecisionTraces.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "ZYNEscNameIndex.h"
+#include "ZYNEscOneThreadCheck.h"
+#include "ZYNEscVariableDico.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNEscVariablesReport.h"
+#include "ZYNProcess.h"
+#include "ZYNRecord.h"
+
+using zyn::variables::kUnitPath;
+
+namespace {
+
+const char* const kGetRecordODTVersion =
+    "ZYNEscVariablesManager::GetRecordODTVersion";
+
+const char* const kRecordBanner =
+    "=======================ERROR=======================\n";
+const char* const kRecordEnvMessage =
+    "ZYNEscVariables line %d \n You must remove from the shell the %s variable "
+    "before recoring this ODT anew\n";
+
+const char* ReasonText(zyn::variables::ZYNEscTraceReason ieReason) {
+  using zyn::variables::ZYNEscTraceReason;
+  switch (ieReason) {
+    case ZYNEscTraceReason::ForcedOff:
+      return "deactivation forced";
+    case ZYNEscTraceReason::NotSet:
+      return "not activated, value not set in this env";
+    case ZYNEscTraceReason::OwnSetting:
+      return "activated, value set in this env";
+    case ZYNEscTraceReason::GlobalVariable:
+      return "activation forced by global variable";
+    case ZYNEscTraceReason::Level:
+      return "activation forced by environnement (current level)";
+  }
+  return "";
+}
+
+const char* StatusText(unsigned char iStatus) {
+  return iStatus ? "ACTIVATED" : "DEACTIVATED";
+}
+
+// Counts a forced deactivation down; the check fails when the dictionary's
+// limit is reached. The countdown stops at the smallest value (a limit given
+// as that value never reaches 0).
+void CountForcedDeactivation(struct_EscVariableDico& ioDico) {
+  if (ioDico._iDeactivationLimit > std::numeric_limits<int>::min())
+    ioDico._iDeactivationLimit -= 1;
+  if (ioDico._iDeactivationLimit == 0) {
+    std::printf(
+        "=============ZYNEscVariables ERROR : This ODT is deactivating too "
+        "many variables! Re-record-it\n");
+    ZYNSysCheckFailureSimple("pDico->_iDeactivationLimit != 0", kUnitPath, 319);
+  }
+}
+
+}  // namespace
+
+void zyn::variables::TraceDecision(const ZYNEscDecisionInput& iIn,
+                                   const ZYNEscDecision& iDecision) {
+  std::printf("ZYNEscVariables : Variable %40s %11s in dico %s",
+              iIn._VarName.ConvertToChar(), StatusText(iDecision._Status),
+              iIn._DicoName.ConvertToChar());
+  if (iDecision._eTrace == ZYNEscTraceReason::ForcedOff)
+    CountForcedDeactivation(iIn._Dico);
+  std::printf(" : %s%s\n", ReasonText(iDecision._eTrace),
+              iDecision._bChangedByRecord
+                  ? " STATUS HAS BEEN CHANGED BECAUSE OF capture.ver FILE VALUE"
+                  : "");
+}
+
+void zyn::variables::TraceGlobalVariable(const ZYNString& isGlobalVarName,
+                                         unsigned char iIsSet,
+                                         const ZYNString& isDicoName) {
+  std::printf("ZYNEscVariables : Global Variable %33s %11s in Dico %15s\n",
+              isGlobalVarName.ConvertToChar(), StatusText(iIsSet),
+              isDicoName.ConvertToChar());
+}
+
+void zyn::variables::StopRecordingWith(const ZYNString& iVariable, int iLine) {
+  std::printf("%s", kRecordBanner);
+  std::printf(kRecordEnvMessage, iLine, iVariable.ConvertToChar());
+  ZYNFatalErrorSimple("FALSE", kUnitPath, iLine);
+}
+
+void zyn::variables::StopRecordingDeactivation(const ZYNString& isVarName) {
+  std::printf("%s", kRecordBanner);
+  std::printf(
+      "ZYNEscVariables line %d \n You must remove from the shell the %s "
+      "variable deactivation before recoring this ODT anew\n",
+      281, isVarName.ConvertToChar());
+  ZYNFatalErrorSimple("FALSE", kUnitPath, 282);
+}
+
+void zyn::variables::TellForcedByRecording(const ZYNString& isVarName) {
+  std::printf(
+      "ZYNEscVariables line %d \n As the ODT is being recorded, status of "
+      "variable %s has been forced to TRUE\n",
+      292, isVarName.ConvertToChar());
+}
+
+int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
+                                                const int& iDefault) {
+  const ZYNEscOneThreadScope oneThread(kGetRecordODTVersion);
+  ZYNEscVariablesData& data = s_Data;
+  // A null name is the empty name: it is never handed on as a null text.
+  const ZYNString name(iVarName);
+  if (const int iPos = data._pRecordVarIndex->Find(name.View()))
+    return data._RecordVersions[iPos];
+
+  int iValue = 0;
+  ZYNRecord* pRecord = ZYNRecord::GetMain();
+  if (!pRecord || (!pRecord->IsCapture() && !pRecord->IsReplay())) {
+    iValue = iDefault;
+  } else if (pRecord->IsCapture()) {
+    pRecord->SetSoftwareRecordLevel(name.CastToCharPtr(), iDefault);
+    iValue = iDefault;
+  } else {
+    pRecord->GetSoftwareRecordLevel(name.CastToCharPtr(), &iValue);
+  }
+  data._RecordVarNames.Append(name);
+  data._RecordVersions.Append(iValue);
+  data._pRecordVarIndex->Add(name.View());
+  if (data._iInODT == 1)
+    std::printf(
+        "ZYNEscVariables::GetRecordODTVersion variable %s version is %d\n",
+        name.ConvertToChar(), iValue);
+  return iValue;
+}

@@ -1,0 +1,218 @@
+// Activation variables: finding a loaded dictionary, and loading a new one
+// from its component with the checks that may stop the process.
+#include "ZYNEscDicoLoading.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscDecisionRules.h"
+#include "ZYNEscDecisionTraces.h"
+#include "ZYNEscNameIndex.h"
+#include "ZYNEscVariableDico.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNEscVariablesReport.h"
+#include "ZYNEscVariablesStartUp.h"
+#include "ZYNIEscVariablesDictionary.h"
+#include "ZYNProcess.h"
+
+using zyn::variables::kUnitPath;
+using zyn::variables::ReportUnexpected;
+
+void zyn::variables::DeleteDico(struct_EscVariableDico* ipDico) {
+  if (!ipDico) return;
+  for (int iInfo = ipDico->_VariableInfos.Size(); iInfo >= 1; --iInfo)
+    delete static_cast<struct_EscVariableInfo*>(ipDico->_VariableInfos[iInfo]);
+  delete ipDico;
+}
+
+namespace {
+
+const char* const kGetVariableDico = "ZYNEscVariablesManager::GetVariableDico";
+
+// Owns a dictionary record while it is filled and checked, so that an error
+// raised by the dictionary component leaks neither the record nor the info
+// records it already handed over (nothing is registered, the next call tries
+// again).
+struct DicoDeleter {
+  void operator()(struct_EscVariableDico* ipDico) const {
+    zyn::variables::DeleteDico(ipDico);
+  }
+};
+typedef std::unique_ptr<struct_EscVariableDico, DicoDeleter> DicoOwner;
+
+}  // namespace
+
+// The dictionaries already loaded: finding one and registering a new one.
+// A friend of the variables data, as both read and write its lists.
+struct ZYNEscLoadedDicos {
+  // The loaded record of isDicoName, which becomes the last one found; null
+  // when it is not loaded yet. Constant time: the last one is compared
+  // first, the others are found through the index of names.
+  static struct_EscVariableDico* Find(ZYNEscVariablesData& ioData,
+                                      const ZYNString& isDicoName) {
+    if (ioData._pLastDico &&
+        ZYNEscSameText(isDicoName.View(), ioData._LastDicoName.View()))
+      return ioData._pLastDico;
+    const int iPos = ioData._pDicoIndex->Find(isDicoName.View());
+    if (!iPos) return nullptr;
+    return MakeLast(ioData, isDicoName,
+                    static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
+  }
+
+  // Takes ipDico, checked, into the loaded dictionaries under isDicoName,
+  // makes it the dictionary whose dump is pending when the end-of-run dump
+  // names it, and the last one found. Returns ipDico.
+  static struct_EscVariableDico* Register(ZYNEscVariablesData& ioData,
+                                          struct_EscVariableDico* ipDico,
+                                          const ZYNString& isDicoName) {
+    ioData._Dicos.Append(ipDico);
+    ioData._DicoNames.Append(isDicoName);
+    ioData._pDicoIndex->Add(isDicoName.View());
+    const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
+    if (pDumpName && isDicoName.Compare(pDumpName) == 0)
+      SetPendingDump(ioData, isDicoName);
+    return MakeLast(ioData, isDicoName, ipDico);
+  }
+
+ private:
+  static struct_EscVariableDico* MakeLast(ZYNEscVariablesData& ioData,
+                                          const ZYNString& isDicoName,
+                                          struct_EscVariableDico* ipDico) {
+    ioData._LastDicoName = isDicoName;
+    ioData._pLastDico = ipDico;
+    return ipDico;
+  }
+
+  // Makes isDicoName the dictionary dumped at the end of the run, and
+  // registers the dump with the end-of-run callbacks.
+  static void SetPendingDump(ZYNEscVariablesData& ioData,
+                             const ZYNString& isDicoName) {
+    // The setting may have been changed at run time to name this dictionary
+    // while another one's dump is pending: this one replaces it, and the
+    // previous name is freed instead of leaked. The copy is made first, as
+    // isDicoName may be that very name.
+    ZYNString* pPrevious = ioData._pDumpDicoName;
+    ioData._pDumpDicoName = new ZYNString(isDicoName);
+    delete pPrevious;
+    zyn::variables::RegisterDumpOnExit(&ZYNEscVariablesData::LaunchDumpOnExit);
+  }
+};
+
+namespace {
+
+// The dictionary component named isDicoName, or a null handle when it
+// cannot be created (nothing reported: the caller caches nothing, so the
+// next call tries again).
+ZYNIEscVariablesDictionary_var CreateDictionary(const ZYNString& isDicoName) {
+  void* pRaw = nullptr;
+  const HRESULT hr = ZYNInstantiateComponent(
+      isDicoName, IID_ZYNIEscVariablesDictionary, &pRaw);
+  ZYNIEscVariablesDictionary_var hDico(
+      static_cast<ZYNIEscVariablesDictionary*>(pRaw));
+  if (pRaw) static_cast<ZYNIEscVariablesDictionary*>(pRaw)->Release();
+  if (FAILED(hr)) return ZYNIEscVariablesDictionary_var();
+  return hDico;
+}
+
+// A new record holding what the dictionary component gives (its
+// deactivation limit and its info records), not yet checked; null, with a
+// report, when there is no memory for it.
+DicoOwner ReadDictionary(ZYNIEscVariablesDictionary& iDico) {
+  DicoOwner ownership(new (std::nothrow) struct_EscVariableDico);
+  if (!ownership) {
+    ReportUnexpected("!pVarDico", 118, kGetVariableDico);
+    return ownership;
+  }
+  ownership->_iDeactivationLimit = iDico.GetDeactivationLimit();
+  iDico.GetVariablesInfo(ownership->_VariableInfos);
+  return ownership;
+}
+
+// 1 when the dictionary is in only-GA mode (the setting "ZYNEscOnlyGA" and
+// its name is set), else 0. Stops the process when the mode is asked for on
+// a replay under the harness.
+unsigned char OnlyGAMode(const ZYNString& isDicoName, int iInODT,
+                         int iRecordCapture) {
+  const ZYNString onlyGAName = ZYNString("ZYNEscOnlyGA") + isDicoName;
+  if (!ZYNGetEnv(onlyGAName)) return 0;
+  if (iInODT == 1 && iRecordCapture == 0) {
+    std::printf("Environnement Variable %s Is not allowed on replay",
+                onlyGAName.ConvertToChar());
+    ZYNFatalErrorSimple("FALSE", kUnitPath, 128);
+  }
+  return 1;
+}
+
+// Lists the name of each info record (empty for a null one) and indexes it
+// with its profile under the running level and harness setting. Returns the
+// position of the first name met a second time (the one a duplicate check
+// reports), 0 when every name is met once. Linear in the records.
+int IndexVariables(struct_EscVariableDico& ioDico, int iMovraLevel,
+                   int iInODT) {
+  int iFirstRepeat = 0;
+  const int iInfoCount = ioDico._VariableInfos.Size();
+  for (int iInfo = 1; iInfo <= iInfoCount; ++iInfo) {
+    auto* pInfo =
+        static_cast<struct_EscVariableInfo*>(ioDico._VariableInfos[iInfo]);
+    const ZYNString name = pInfo ? pInfo->_Name : ZYNString();
+    const int iPos = ioDico._VariableNames.Append(name);
+    const unsigned char profile =
+        zyn::variables::ProfileOf(pInfo, iMovraLevel, iInODT);
+    if (!ioDico._VariableIndex.Add(name.View(), profile) && !iFirstRepeat)
+      iFirstRepeat = iPos;
+  }
+  return iFirstRepeat;
+}
+
+// Stops the process on a name the dictionary holds twice (iFirstRepeat, its
+// position, 0 for none).
+void CheckNoDuplicate(const struct_EscVariableDico& iDico, int iFirstRepeat,
+                      const ZYNString& isDicoName) {
+  if (!iFirstRepeat) return;
+  std::printf("Variable %s In dico %s is present two times",
+              iDico._VariableNames[iFirstRepeat].ConvertToChar(),
+              isDicoName.ConvertToChar());
+  ZYNFatalErrorSimple("FALSE", kUnitPath, 148);
+}
+
+// Stops a capture whose shell sets a setting that would falsify the record:
+// one the dictionary forbids, or one that deactivates one of its variables.
+void CheckRecordingSettings(ZYNIEscVariablesDictionary& iDico,
+                            const struct_EscVariableDico& iVarDico) {
+  using zyn::variables::StopRecordingWith;
+  const ZYNListValZYNString forbidden = iDico.GetForbiddenVariablesForRecord();
+  for (int iName = forbidden.Size(); iName >= 1; --iName)
+    if (ZYNGetEnv(forbidden[iName])) StopRecordingWith(forbidden[iName], 155);
+  for (int iName = iVarDico._VariableNames.Size(); iName >= 1; --iName) {
+    const ZYNString& name = iVarDico._VariableNames[iName];
+    const ZYNString deactivated = name + ZYNString("_Deactivated");
+    if (ZYNGetEnv(deactivated)) StopRecordingWith(deactivated, 163);
+    const ZYNString negated = ZYNString("NO_") + name;
+    if (ZYNGetEnv(negated)) StopRecordingWith(negated, 164);
+  }
+}
+
+}  // namespace
+
+struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
+    const ZYNString& isDicoName) {
+  ZYNEscVariablesData& data = s_Data;
+  if (struct_EscVariableDico* pLoaded =
+          ZYNEscLoadedDicos::Find(data, isDicoName))
+    return pLoaded;
+
+  const ZYNIEscVariablesDictionary_var hDico = CreateDictionary(isDicoName);
+  if (!hDico) return nullptr;
+  DicoOwner ownership = ReadDictionary(*hDico);
+  if (!ownership) return nullptr;
+  struct_EscVariableDico& dico = *ownership;
+
+  dico._OnlyGA = OnlyGAMode(isDicoName, data._iInODT, data._iRecordCapture);
+  const int iFirstRepeat =
+      IndexVariables(dico, data._iMovraLevel, data._iInODT);
+  if (data._iInODT == 1) CheckNoDuplicate(dico, iFirstRepeat, isDicoName);
+  if (data._iRecordCapture == 1) CheckRecordingSettings(*hDico, dico);
+  return ZYNEscLoadedDicos::Register(data, ownership.release(), isDicoName);
+}

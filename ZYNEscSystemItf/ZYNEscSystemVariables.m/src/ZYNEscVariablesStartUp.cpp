@@ -1,0 +1,110 @@
+// Activation variables: the process-wide data, built when the library loads
+// (the software level and the harness settings of the run), and freed with
+// its dictionaries when it unloads.
+#include "ZYNEscVariablesStartUp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "ZYNEscDicoLoading.h"
+#include "ZYNEscNameIndex.h"
+#include "ZYNEscVariableDico.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNEscVariablesReport.h"
+#include "ZYNExitCallback.h"
+#include "ZYNProcess.h"
+
+namespace {
+
+// The library's registration with the platform's end-of-run callbacks.
+int* s_pExitHandle = nullptr;
+
+// Hands the registration back to the platform when the library's exit
+// table runs (library unload or process end).
+void CallExitCallbacks() {
+  nvt::internal::v1::exit_callback::call(s_pExitHandle);
+}
+
+// Installer given to do_register: 0 when the entry was added, -1 otherwise.
+int InstallExitCallbacks() {
+  return std::atexit(&CallExitCallbacks) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+void zyn::variables::RegisterDumpOnExit(int (*iLaunchDump)(int)) {
+  nvt::internal::v1::exit_callback::do_register(
+      iLaunchDump, 3, &InstallExitCallbacks, s_pExitHandle);
+}
+
+ZYNEscVariablesData::ZYNEscVariablesData()
+    : _iMovraLevel(0),
+      _iSubLevel(0),
+      _iRecordCapture(0),
+      _iInODT(0),
+      _Dicos(0),
+      _pDumpDicoName(nullptr),
+      _RecordVersions(0),
+      _pDicoIndex(new ZYNEscNameIndex(_DicoNames)),
+      _pRecordVarIndex(new ZYNEscNameIndex(_RecordVarNames)),
+      _pLastDico(nullptr),
+      _pLatestOverride(nullptr) {
+  ZYNMOVRALevelInfo levelInfo = {};
+  const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
+  _iInODT = ZYNGetEnv("TSW_ODT_IN") ? 1 : 0;
+  if (iLevelQuery == 0) {
+    _iMovraLevel = levelInfo._Values[1];
+    _iSubLevel = levelInfo._Values[2];
+    const char* pSimulation = ZYNGetEnv("ZYNESCVARIABLE_SIMULNEXTLEVEL");
+    if (_iInODT == 1 && pSimulation) {
+      const bool bNextSubLevel =
+          ZYNUnicodeString(pSimulation).Compare(ZYNUnicodeString("fd")) > 0;
+      // The largest level or sub-level has no next one: the run keeps its
+      // own instead of wrapping round.
+      const int iRaised = bNextSubLevel ? _iSubLevel : _iMovraLevel;
+      if (iRaised == std::numeric_limits<int>::max()) {
+        std::printf(
+            "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL REFUSED : %s "
+            "%d HAS NO NEXT ONE, CODE WILL BE RAN IN %d LEVEL\n",
+            bNextSubLevel ? "SUB-LEVEL" : "LEVEL", iRaised, _iMovraLevel);
+      } else {
+        if (bNextSubLevel) {
+          _iSubLevel += 1;
+        } else {
+          _iMovraLevel += 1;
+          _iSubLevel = 0;
+        }
+        std::printf(
+            "ZYNEscVariablesData ZYNESCVARIABLE_SIMULNEXTLEVEL USED : CODE "
+            "WILL BE RAN AS IF IN %d LEVEL!",
+            _iMovraLevel);
+      }
+    }
+  }
+  if (_iMovraLevel == 0)
+    ZYNFatalErrorSimple("_iMovraLevel", zyn::variables::kUnitPath, 488);
+  _iRecordCapture = ZYNGetEnv("ZYNRECORDCAPTURE") ? 1 : 0;
+}
+
+int ZYNEscVariablesData::LaunchDumpOnExit(int) {
+  ZYNEscVariablesManager::s_Data.LaunchDump();
+  return 1;
+}
+
+ZYNEscVariablesData::~ZYNEscVariablesData() {
+  LaunchDump();
+  _pLastDico = nullptr;
+  for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
+    zyn::variables::DeleteDico(
+        static_cast<struct_EscVariableDico*>(_Dicos[iDico]));
+  }
+}
+
+// Built right after the module's registration object (init_priority 2000 in
+// the interfaces unit), whatever the link order.
+ZYNEscVariablesData ZYNEscVariablesManager::s_Data
+    __attribute__((init_priority(2001)));
+
+ZYNEscVariablesManager::ZYNEscVariablesManager() = default;
+ZYNEscVariablesManager::~ZYNEscVariablesManager() = default;
