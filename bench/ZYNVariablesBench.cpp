@@ -1,13 +1,18 @@
 // Activation variables, each figure beside its floor or peer in the same
-// run: a decided variable asked again (against one probe of a flat table
-// and against std::unordered_map), a first decision (against the same
-// rules applied without a cache), and a decision forgotten and taken anew.
-// Names mix lengths of 8 to 40 bytes and are asked in a seeded random order.
+// run: a decided variable asked again (against one probe of a flat table,
+// std::unordered_map and absl::flat_hash_map), a first decision (against
+// the same rules applied without a cache, and against inserting into an
+// absl::flat_hash_map after the same settings were read), and a decision
+// forgotten and taken anew. Names mix lengths of 8 to 40 bytes and are
+// asked in a seeded random order.
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,6 +100,27 @@ void BM_IsActiveCached(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations());
 }
 
+// BM_IsActiveCached when each call names the other of two dictionaries of
+// the same names, every variable of both decided before timing.
+void BM_IsActiveSwitchingDictionaries(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const ZYNString dicos[2] = {BenchDictionaryName("SwitchA", iCount),
+                              BenchDictionaryName("SwitchB", iCount)};
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
+  for (const ZYNString& dico : dicos)
+    for (const ZYNString& name : names)
+      ZYNEscVariablesManager::IsActive(dico, name);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    unsigned char status =
+        ZYNEscVariablesManager::IsActive(dicos[i & 1], names[i]);
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
 // The floor of BM_IsActiveCached: one hash, one slot, one memcmp.
 void BM_LookupLimit(benchmark::State& ioState) {
   const LimitTable table(static_cast<int>(ioState.range(0)));
@@ -153,6 +179,26 @@ void BM_UnorderedMapLookup(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations());
 }
 
+// The peer a C++ developer would pick: the same names, the same order, in
+// an absl::flat_hash_map found by a string view (no key built).
+void BM_AbslFlatHashMapLookup(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  absl::flat_hash_map<std::string, unsigned char> statuses;
+  for (int k = 0; k < iCount; ++k)
+    statuses.emplace(BenchVariableName(k),
+                     static_cast<unsigned char>(BenchVariableLevel(k)));
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const std::string_view name = names[i].View();
+    auto it = statuses.find(absl::string_view(name.data(), name.size()));
+    benchmark::DoNotOptimize(it->second);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
 // Each iteration is one batch: every name the floor's table holds decided
 // once, in a random order, by a dictionary that has decided nothing yet
 // (its decisions are forgotten by ResetAllVariables after the batch,
@@ -191,35 +237,74 @@ bool FloorSettingSet(const char* iPrefix, std::string_view iName,
   return ZYNGetEnv(buffer) != nullptr;
 }
 
+// The running level, as the library reads it.
+int RunningLevel() {
+  ZYNMOVRALevelInfo levelInfo = {};
+  ZYNGetMOVRALevelInfo(levelInfo);
+  return levelInfo._Values[1];
+}
+
+// The status a decision gives a variable of level iLevel, reading the same
+// settings as a decision reads: the name itself; when active, the name
+// followed by "_Deactivated" and "NO_" followed by the name.
+unsigned char StatusFromSettings(const ZYNString& iName, int iLevel,
+                                 int iRunningLevel) {
+  const char* pOwn = ZYNGetEnv(iName.ConvertToChar());
+  unsigned char status =
+      (pOwn && *pOwn) || (iLevel > 0 && iLevel <= iRunningLevel);
+  if (status && (FloorSettingSet("", iName.View(), "_Deactivated") ||
+                 FloorSettingSet("NO_", iName.View(), "")))
+    status = 0;
+  return status;
+}
+
 // The floor of BM_IsActiveFirstDecision, the same batches: per name one
 // hash and one slot give the level, then the same settings are read as a
-// decision reads (the name itself; when active, the name followed by
-// "_Deactivated" and "NO_" followed by the name), and the status is
-// stored; nothing is allocated.
+// decision reads, and the status is stored; nothing is allocated.
 void BM_FirstDecisionFloor(benchmark::State& ioState) {
   const LimitTable table(static_cast<int>(ioState.range(0)));
   const std::vector<ZYNString> names = BenchVariableNames(table.Order());
-  ZYNMOVRALevelInfo levelInfo = {};
-  ZYNGetMOVRALevelInfo(levelInfo);
-  const int iRunningLevel = levelInfo._Values[1];
+  const int iRunningLevel = RunningLevel();
   std::vector<unsigned char> statuses(names.size());
   for (auto _ : ioState) {
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t k = 0; k < names.size(); ++k) {
-      const std::string_view name = names[k].View();
-      const unsigned char* pLevel = table.LevelOf(name);
-      const char* pOwn = ZYNGetEnv(names[k].ConvertToChar());
-      unsigned char status =
-          (pOwn && *pOwn) || (*pLevel > 0 && *pLevel <= iRunningLevel);
-      if (status && (FloorSettingSet("", name, "_Deactivated") ||
-                     FloorSettingSet("NO_", name, "")))
-        status = 0;
-      statuses[k] = status;
+      const unsigned char* pLevel = table.LevelOf(names[k].View());
+      statuses[k] = StatusFromSettings(names[k], *pLevel, iRunningLevel);
     }
     benchmark::DoNotOptimize(statuses.data());
     const auto end = std::chrono::steady_clock::now();
     ioState.SetIterationTime(
         std::chrono::duration<double>(end - start).count());
+  }
+  ioState.SetItemsProcessed(ioState.iterations() *
+                            static_cast<std::int64_t>(names.size()));
+}
+
+// The peer of BM_IsActiveFirstDecision, the same batches: each name's
+// status, from the same settings, inserted into an absl::flat_hash_map
+// reserved for the batch (made and freed outside the timing), as a
+// developer caching decisions would. The level comes from a vector by the
+// name's index, known to the benchmark.
+void BM_AbslFlatHashMapInsert(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const std::vector<int> order = LimitTable(iCount).Order();
+  const std::vector<ZYNString> names = BenchVariableNames(order);
+  std::vector<int> levels;
+  for (int k : order) levels.push_back(BenchVariableLevel(k));
+  const int iRunningLevel = RunningLevel();
+  for (auto _ : ioState) {
+    auto pStatuses =
+        std::make_unique<absl::flat_hash_map<std::string, unsigned char>>();
+    pStatuses->reserve(names.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < names.size(); ++k)
+      pStatuses->emplace(names[k].View(), StatusFromSettings(
+                                              names[k], levels[k], iRunningLevel));
+    const auto end = std::chrono::steady_clock::now();
+    ioState.SetIterationTime(
+        std::chrono::duration<double>(end - start).count());
+    benchmark::DoNotOptimize(pStatuses->size());
   }
   ioState.SetItemsProcessed(ioState.iterations() *
                             static_cast<std::int64_t>(names.size()));
@@ -248,20 +333,20 @@ void BM_ResetVariable(benchmark::State& ioState) {
 
 }  // namespace
 
-BENCHMARK(BM_IsActiveCached)->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_LookupLimit)->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_NameIndexFind)->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_UnorderedMapLookup)->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_IsActiveFirstDecision)
-    ->Arg(10)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->UseManualTime();
-BENCHMARK(BM_FirstDecisionFloor)
-    ->Arg(10)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->UseManualTime();
+// Sizes from a dictionary that fits in L1 to one far larger than the caches.
+void Sizes(benchmark::internal::Benchmark* ioBench) {
+  for (int iCount : {10, 1000, 100000, 1000000}) ioBench->Arg(iCount);
+}
+
+BENCHMARK(BM_IsActiveCached)->Apply(Sizes);
+BENCHMARK(BM_IsActiveSwitchingDictionaries)->Apply(Sizes);
+BENCHMARK(BM_LookupLimit)->Apply(Sizes);
+BENCHMARK(BM_NameIndexFind)->Apply(Sizes);
+BENCHMARK(BM_UnorderedMapLookup)->Apply(Sizes);
+BENCHMARK(BM_AbslFlatHashMapLookup)->Apply(Sizes);
+BENCHMARK(BM_IsActiveFirstDecision)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_FirstDecisionFloor)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_AbslFlatHashMapInsert)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_ResetVariable)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace zynbench
