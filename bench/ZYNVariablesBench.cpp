@@ -299,8 +299,9 @@ void BM_AbslFlatHashMapInsert(benchmark::State& ioState) {
     pStatuses->reserve(names.size());
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t k = 0; k < names.size(); ++k)
-      pStatuses->emplace(names[k].View(), StatusFromSettings(
-                                              names[k], levels[k], iRunningLevel));
+      pStatuses->emplace(
+          names[k].View(),
+          StatusFromSettings(names[k], levels[k], iRunningLevel));
     const auto end = std::chrono::steady_clock::now();
     ioState.SetIterationTime(
         std::chrono::duration<double>(end - start).count());

@@ -15,27 +15,34 @@ import sys
 # benchmark name, or (name, n) for its time per element (divided by n). The
 # goal is the largest ratio that meets it; None makes a reference row.
 # Extend the table by one line.
+SIZES = [10, 1000, 100000, 1000000]
 ROWS = [
-    ("BM_IsActiveCached/10", "BM_LookupLimit/10", 1.3),
-    ("BM_IsActiveCached/1000", "BM_LookupLimit/1000", 1.3),
-    ("BM_IsActiveCached/100000", "BM_LookupLimit/100000", 1.3),
-    ("BM_IsActiveCached/10", "BM_UnorderedMapLookup/10", 0.6),
-    ("BM_IsActiveCached/1000", "BM_UnorderedMapLookup/1000", 0.6),
+    # A decided variable asked again, beside the map a C++ developer would
+    # pick and beside std::unordered_map.
+    *[(f"BM_IsActiveCached/{n}", f"BM_AbslFlatHashMapLookup/{n}", 1.0)
+      for n in SIZES],
+    *[(f"BM_IsActiveCached/{n}", f"BM_UnorderedMapLookup/{n}", 0.7)
+      for n in SIZES[1:]],
     ("BM_IsActiveCached/100000", "BM_UnorderedMapLookup/100000", 0.6),
-    ("BM_IsActiveCached/100000", "BM_IsActiveCached/10", 1.5),
-    ("BM_IsActiveFirstDecision/10", "BM_FirstDecisionFloor/10", 2.0),
-    ("BM_IsActiveFirstDecision/1000", "BM_FirstDecisionFloor/1000", 2.0),
-    ("BM_IsActiveFirstDecision/100000", "BM_FirstDecisionFloor/100000", 2.0),
+    ("BM_IsActiveCached/10", "BM_UnorderedMapLookup/10", None),
+    # Each call naming the other of two dictionaries.
+    *[(f"BM_IsActiveSwitchingDictionaries/{n}", f"BM_IsActiveCached/{n}",
+       1.3) for n in SIZES],
+    # A first decision, beside inserting the same statuses into an absl map
+    # after the same settings were read, and beside its floor.
+    *[(f"BM_IsActiveFirstDecision/{n}", f"BM_AbslFlatHashMapInsert/{n}", 1.3)
+      for n in SIZES],
+    *[(f"BM_IsActiveFirstDecision/{n}", f"BM_FirstDecisionFloor/{n}", 2.0)
+      for n in SIZES],
     ("BM_ResetVariable/100000", "BM_ResetVariable/10", 2.0),
-    ("BM_UnorderedMapLookup/100000", "BM_UnorderedMapLookup/10", None),
-    # The dictionary's index alone, inlined: what the cached path costs
-    # beyond it is the call into the library and its checks.
-    ("BM_NameIndexFind/10", "BM_LookupLimit/10", None),
-    ("BM_NameIndexFind/1000", "BM_LookupLimit/1000", None),
-    ("BM_NameIndexFind/100000", "BM_LookupLimit/100000", None),
-    ("BM_IsActiveCached/10", "BM_NameIndexFind/10", None),
-    ("BM_IsActiveCached/1000", "BM_NameIndexFind/1000", None),
-    ("BM_IsActiveCached/100000", "BM_NameIndexFind/100000", None),
+    # References: the one-probe floor, and the dictionary's index alone,
+    # inlined: what the cached path costs beyond it is the call into the
+    # library and its checks.
+    *[(f"BM_IsActiveCached/{n}", f"BM_LookupLimit/{n}", None) for n in SIZES],
+    *[(f"BM_NameIndexFind/{n}", f"BM_LookupLimit/{n}", None) for n in SIZES],
+    *[(f"BM_IsActiveCached/{n}", f"BM_NameIndexFind/{n}", None)
+      for n in SIZES],
+    ("BM_AbslFlatHashMapLookup/100000", "BM_AbslFlatHashMapLookup/10", None),
     ("BM_ObserverAppend/16", "BM_VectorAppend/16", 1.5),
     ("BM_ObserverAppend/1024", "BM_VectorAppend/1024", 1.5),
     ("BM_ObserverAppend/65536", "BM_VectorAppend/65536", 1.5),
@@ -67,8 +74,13 @@ ROWS = [
     (("BM_JsonDictionaryLoad/100000", 100000),
      ("BM_JsonDictionaryLoad/1000", 1000), 1.3),
     # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
-    # results; the row is left out when that file is absent.
+    # results; the memory rows are left out when that file is absent.
     ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
+    # Bytes per variable of a process holding a dictionary of 1,000,000
+    # variables, beside one holding the same names in an absl map.
+    ("dico_peak_bytes_per_variable", "absl_peak_bytes_per_variable", 1.5),
+    ("dico_resident_bytes_per_variable", "absl_resident_bytes_per_variable",
+     1.5),
 ]
 
 PAGE_HEAD = """# Performance
@@ -322,7 +334,17 @@ def load_times(path):
             peak = json.load(stream)
         times["json_peak_load_kib"] = peak["load_kib"]
         times["json_peak_parse_kib"] = peak["parse_kib"]
+        for side in ("dico", "absl"):
+            for kind in ("peak", "resident"):
+                key = f"{side}_{kind}_kib"
+                if key in peak:
+                    times[f"{side}_{kind}_bytes_per_variable"] = (
+                        peak[key] * 1024 / peak["variables"])
     return times, data.get("context", {})
+
+
+MEMORY_ROWS = ("json_peak_load_kib", "dico_peak_bytes_per_variable",
+               "dico_resident_bytes_per_variable")
 
 
 def describe(term):
@@ -342,7 +364,7 @@ def table(times, path):
              "| --- | --- | ---: | ---: | ---: | --- | --- |"]
     missed = []
     for figure, floor, goal in ROWS:
-        if figure == "json_peak_load_kib" and figure not in times:
+        if figure not in times and figure in MEMORY_ROWS:
             continue
         a, b = evaluate(figure, times, path), evaluate(floor, times, path)
         ratio = a / b

@@ -28,16 +28,28 @@ build/release/bin/zynesc_bench \
   --benchmark_out="$results" --benchmark_out_format=json "$@"
 
 # Peak memory of a process that loads a JSON dictionary of 100,000 variables
-# against one that only parses its file, each a process of its own; the
-# ratio table reads the figures from beside the results.
+# against one that only parses its file; and the peak and resident memory of
+# a process whose variables system holds a dictionary of 1,000,000
+# variables against one holding the same names in an absl map. Each is a
+# process of its own; the ratio table reads the figures from beside the
+# results.
 cmake --build --preset release --target zynesc_json_peak >/dev/null
 peak_dir=$(mktemp -d)
 trap 'rm -rf "$peak_dir"' EXIT
 peak=build/release/bin/zynesc_json_peak
+figure() { sed -n "s/^$1 //p"; }
 "$peak" write "$peak_dir/BenchJson100000.json" 100000
-load_kib=$("$peak" load "$peak_dir/BenchJson100000.json" | sed -n 's/^peak_kib //p')
-parse_kib=$("$peak" parse "$peak_dir/BenchJson100000.json" | sed -n 's/^peak_kib //p')
-printf '{"load_kib": %s, "parse_kib": %s}\n' "$load_kib" "$parse_kib" \
+load_kib=$("$peak" load "$peak_dir/BenchJson100000.json" | figure peak_kib)
+parse_kib=$("$peak" parse "$peak_dir/BenchJson100000.json" | figure peak_kib)
+"$peak" write "$peak_dir/BenchJson1000000.json" 1000000
+dico=$("$peak" dico "$peak_dir/BenchJson1000000.json")
+absl=$("$peak" absl "$peak_dir/BenchJson1000000.json")
+printf '{"load_kib": %s, "parse_kib": %s, "variables": 1000000,
+  "dico_peak_kib": %s, "dico_resident_kib": %s,
+  "absl_peak_kib": %s, "absl_resident_kib": %s}\n' \
+  "$load_kib" "$parse_kib" \
+  "$(figure peak_kib <<<"$dico")" "$(figure resident_kib <<<"$dico")" \
+  "$(figure peak_kib <<<"$absl")" "$(figure resident_kib <<<"$absl")" \
   > build/release/zynesc_json_peak.json
 
 if [ "$#" -eq 0 ]; then

@@ -10,6 +10,8 @@ for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
            python3-jsonschema groff-base; do
   have_pkg "$pkg" || need+=("$pkg")
 done
+# The benchmarks' peer map; the libraries never link it.
+have_pkg libabsl-dev || need+=(libabsl-dev)
 if [ "${ZYN_WITH_FUZZ:-auto}" != "no" ] && command -v clang++ >/dev/null 2>&1; then
   have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)
 fi
