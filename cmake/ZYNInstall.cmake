@@ -1,7 +1,8 @@
-# Installation and the package other projects use: headers, both libraries
-# (versioned sonames), the program and the component modules when they are
-# built, a CMake package (find_package(ZYNEscSystemItf CONFIG)) and a
-# pkg-config file (zynescsystemitf).
+# Every installation rule of the project, in one place: headers, both
+# libraries (versioned sonames), the program, its manual page and the
+# component modules, the documents, the dictionary schema, a CMake package
+# (find_package(ZYNEscSystemItf CONFIG)) and a pkg-config file
+# (zynescsystemitf).
 include(CMakePackageConfigHelpers)
 
 set(ZYN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZYNEscSystemItf
@@ -34,15 +35,26 @@ foreach(service IN LISTS ZYN_PLATFORM_SERVICES)
     FILES_MATCHING PATTERN "*.h")
 endforeach()
 
-# tools/zynesc installs the program with the dictionary and dump modules it
-# links, modules/subject its own module; the example dictionary module is
-# installed here.
-if(TARGET ExampleCppDictionary)
-  set_target_properties(ExampleCppDictionary PROPERTIES
-    INSTALL_RPATH "$ORIGIN/../..")
-  install(TARGETS ExampleCppDictionary
-    LIBRARY DESTINATION ${ZYN_INSTALL_COMPONENTDIR} COMPONENT Runtime)
-endif()
+# The program with the dictionary and dump modules it links, and its
+# manual page.
+install(TARGETS zynesc ZYNJsonDictionaries ZYNEscVariableODTDump)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/zynesc/zynesc.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The component modules the platform loads by name from the components
+# folder, two levels below the library folder.
+foreach(module IN ITEMS ZYNEEscSubject ExampleCppDictionary)
+  if(TARGET ${module})
+    set_target_properties(${module} PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
+    install(TARGETS ${module}
+      LIBRARY DESTINATION ${ZYN_INSTALL_COMPONENTDIR} COMPONENT Runtime)
+  endif()
+endforeach()
+
+# The dictionary format as a JSON Schema, for editors and other checkers.
+install(FILES ${PROJECT_SOURCE_DIR}/modules/json_dictionaries/zyn-dictionary.schema.json
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/ZYNEscSystemItf
+  COMPONENT Runtime)
 
 # The JSON dictionaries register the ".json" file factory when loaded, and
 # the dump component is created by name at the end of a run: both reach any

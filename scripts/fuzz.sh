@@ -14,18 +14,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
+# The fuzz preset, in the folder given.
+cmake --preset fuzz -B "$build" >/dev/null
+# Every target the build defines (one name a line) unless some are named.
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(json_dictionary record_file zynesc_script observer_list)
+  mapfile -t targets <"$build/fuzz_targets.txt"
 fi
-
-if [ "$build" = build/fuzz ]; then
-  cmake --preset fuzz >/dev/null
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYN_BUILD_TESTS=OFF \
-    -DZYN_BUILD_FUZZERS=ON '-DZYN_SANITIZE=address;undefined' >/dev/null
-fi
+for name in "${targets[@]}"; do
+  if ! grep -qxF -- "$name" "$build/fuzz_targets.txt"; then
+    echo "fuzz.sh: no target named $name" >&2
+    exit 2
+  fi
+done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
@@ -33,10 +34,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 mkdir -p "$build/findings"
 for name in "${targets[@]}"; do
   seeds="fuzz/corpus/$name"
-  if [ ! -d "$seeds" ]; then
-    echo "fuzz.sh: no target named $name" >&2
-    exit 2
-  fi
   scratch="$build/corpus/$name"
   mkdir -p "$scratch"
   echo "== fuzz $name (${seconds}s)"

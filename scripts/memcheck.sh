@@ -26,7 +26,13 @@ fi
 
 suites=("$@")
 if [ "${#suites[@]}" -eq 0 ]; then
-  mapfile -t suites < <(cd "$build/bin" && ls zyn_*_tests)
+  for program in "$build"/bin/zyn_*_tests; do
+    [ -x "$program" ] && suites+=("${program##*/}")
+  done
+  if [ "${#suites[@]}" -eq 0 ]; then
+    echo "memcheck.sh: no test suite in $build/bin" >&2
+    exit 2
+  fi
 fi
 logs="$build/memcheck"
 mkdir -p "$logs"

@@ -32,12 +32,17 @@ quiet cmake --preset install
 quiet cmake --build build/install -j "$jobs"
 quiet cmake --install build/install --prefix "$work/prefix"
 version="$(sed -n 's/^project(ZYNEscSystemItf VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+# The library folder under the prefix, as the build chose it.
+libdir_in_prefix="$(cmake -N -LA build/install 2>/dev/null |
+  sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')"
+[ -n "$libdir_in_prefix" ] || fail "no CMAKE_INSTALL_LIBDIR in build/install"
 
 # What the installation at $1 must hold.
 check_installation() {
   local prefix="$1" libdir soname
-  export PKG_CONFIG_PATH="$(find "$prefix" -type d -name pkgconfig | head -n 1)"
-  [ -n "$PKG_CONFIG_PATH" ] || fail "no pkgconfig folder installed"
+  export PKG_CONFIG_PATH="$prefix/$libdir_in_prefix/pkgconfig"
+  [ -d "$PKG_CONFIG_PATH" ] ||
+    fail "no pkgconfig folder installed in $libdir_in_prefix"
   pkg-config --exists zynescsystemitf || fail "zynescsystemitf.pc not usable"
   [ "$(pkg-config --modversion zynescsystemitf)" = "$version" ] ||
     fail "pkg-config version is not $version"

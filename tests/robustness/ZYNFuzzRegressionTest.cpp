@@ -12,25 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "ZYNFuzzTargets.h"
+#include "ZYNFuzzTargetTable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Body = int (*)(const std::uint8_t*, std::size_t);
-
-struct Target {
-  const char* _pName;
-  Body _pBody;
-};
-
-const Target kTargets[] = {
-    {"json_dictionary", zynfuzz::JsonDictionary},
-    {"record_file", zynfuzz::RecordFile},
-    {"zynesc_script", zynfuzz::EscScript},
-    {"observer_list", zynfuzz::ObserverList},
-};
+using Target = zynfuzz::NamedTarget;
+using zynfuzz::kTargets;
 
 // The files of a folder, sorted; none when it does not exist.
 std::vector<fs::path> FilesIn(const fs::path& iFolder) {
