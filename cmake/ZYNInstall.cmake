@@ -42,10 +42,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/tools/zynesc/zynesc.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The component modules the platform loads by name from the components
-# folder, two levels below the library folder.
+# folder, two levels below the library folder; their run path also finds
+# the libraries from the build tree's components folder, in lib/ beside it.
 foreach(module IN ITEMS ZYNEEscSubject ExampleCppDictionary)
   if(TARGET ${module})
-    set_target_properties(${module} PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
+    set_target_properties(${module} PROPERTIES INSTALL_RPATH
+                          "$ORIGIN/../..;$ORIGIN/../lib")
     install(TARGETS ${module}
       LIBRARY DESTINATION ${ZYN_INSTALL_COMPONENTDIR} COMPONENT Runtime)
   endif()

@@ -11,16 +11,24 @@ namespace zyn::platform {
 // build's components folder when the library is the one in the build tree,
 // else LIBDIR/ZYNEscSystemItf/components beside the library, wherever the
 // installation was moved. Empty when the library's location is unknown.
-// Found once; thread-safe.
+// Found, absolute and canonical, while the library is loaded, so that a
+// later change of the current folder cannot move it; thread-safe.
 const std::string& DefaultComponentFolder();
 
 // Name of the subfolder, in each component search folder, of the modules
 // that register file factories.
 inline constexpr const char* kFileFactoryFolder = "file_factories";
 
+// Why the module at iPath must not be loaded, or empty when it may be: the
+// file (after links are followed), the folder holding it and the folder it
+// was found in must each be owned by the running user or by root and be
+// writable by no one else. Costs a few status reads.
+std::string ModuleDistrustReason(const std::string& iPath);
+
 // Loads the module at iPath for good (never closed) and runs the pending
-// interface initialisers. False, with a line on standard error naming the
-// path and the loader's reason, when it cannot be loaded.
+// interface initialisers, unless ModuleDistrustReason refuses it. False,
+// with a line on standard error naming the path and the reason (the
+// loader's, or the refusal's), when it is not loaded.
 bool LoadComponentModule(const std::string& iPath);
 
 // Loads the modules NAME.so of the file-factory subfolder of each of

@@ -26,7 +26,6 @@ fs::path PlatformLibraryFolder() {
     return {};
   std::error_code error;
   fs::path library = fs::canonical(info.dli_fname, error);
-  if (error) library = fs::absolute(info.dli_fname, error);
   return error ? fs::path() : library.parent_path();
 }
 
@@ -45,6 +44,17 @@ const std::string& DefaultComponentFolder() {
   static const std::string s_Folder = FindDefaultComponentFolder();
   return s_Folder;
 }
+
+namespace {
+
+// The library's file name, as the loader gives it, may be relative to the
+// current folder of the moment the library was loaded (a relative
+// LD_LIBRARY_PATH): the folder is found then, before the program can
+// change folder.
+[[maybe_unused]] const bool s_bFolderFoundAtLoad =
+    !DefaultComponentFolder().empty();
+
+}  // namespace
 
 }  // namespace zyn::platform
 

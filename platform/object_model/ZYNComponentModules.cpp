@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -13,17 +12,32 @@
 
 #include "ZYNComponentFolders.h"
 #include "ZYNOMModule.h"
+#include "ZYNPlatformReport.h"
+#include "ZYNQuotedText.h"
 
 namespace zyn::platform {
 
 bool LoadComponentModule(const std::string& iPath) {
-  // Never closed: the module's factories and meta classes stay in use.
-  if (!dlopen(iPath.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
-    const char* pReason = dlerror();
-    std::fprintf(stderr,
-                 "ZYNInstantiateComponent: cannot load component module "
-                 "\"%s\": %s\n",
-                 iPath.c_str(), pReason ? pReason : "unknown error");
+  const std::string shown = zyn::text::OneLineName(iPath);
+  if (std::string why = ModuleDistrustReason(iPath); !why.empty()) {
+    WriteErrorLine("ZYNInstantiateComponent: not loading \"" + shown +
+                   "\": " + why);
+    return false;
+  }
+  // The loader's reason names the file: its control bytes are escaped too.
+  // The file itself, links followed, is what was examined: loading it by
+  // that name leaves no link to swap in between. Never closed: the
+  // module's factories and meta classes stay in use.
+  std::error_code error;
+  const std::string real = std::filesystem::canonical(iPath, error).string();
+  if (error || !dlopen(real.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    const char* pReason = error ? nullptr : dlerror();
+    WriteErrorLine(
+        "ZYNInstantiateComponent: cannot load component module \"" + shown +
+        "\": " +
+        (error ? error.message()
+               : zyn::text::HexEscaped(pReason ? pReason : "unknown error",
+                                       zyn::text::IsControlByte)));
     return false;
   }
   ZYNOMModule::RunPendingInitializers();

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,7 +15,9 @@
 #include "ZYNComponentFolders.h"
 #include "ZYNOMModule.h"
 #include "ZYNPlatformCallLog.h"
+#include "ZYNPlatformReport.h"
 #include "ZYNProcess.h"
+#include "ZYNQuotedText.h"
 
 namespace {
 
@@ -97,10 +98,10 @@ HRESULT TryComponentModule(const char* iName,
     if (!zyn::platform::LoadComponentModule(path)) return E_FAIL;
     std::shared_ptr<ZYNComponentFactory> pFactory = FindFactory(iName);
     if (!pFactory) {
-      std::fprintf(stderr,
-                   "ZYNInstantiateComponent: component module \"%s\" "
-                   "registers no component \"%s\"\n",
-                   path.c_str(), iName);
+      zyn::platform::WriteErrorLine(
+          "ZYNInstantiateComponent: component module \"" +
+          zyn::text::OneLineName(path) + "\" registers no component \"" +
+          iName + "\"");
       return E_FAIL;
     }
     return Finish((*pFactory)(iIID, oppv), oppv);

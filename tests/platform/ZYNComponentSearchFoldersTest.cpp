@@ -81,6 +81,56 @@ TEST(ZYNComponentSearchFoldersTest, AMovedInstallationSearchesItsOwnFolder) {
             "ZYNTestModuleComponent not created\n");
 }
 
+// A program that reached the platform library through a relative path (a
+// relative LD_LIBRARY_PATH) and then changed folder still searches the
+// components folder beside that library, never one under the new current
+// folder: a module planted there is not loaded.
+TEST(ZYNComponentSearchFoldersTest, TheFolderIsFixedWhenTheLibraryLoads) {
+  zyntest::TempDir installed;
+  const fs::path prefix = fs::canonical(installed.Path());
+  const fs::path components = prefix / "lib" / "ZYNEscSystemItf" / "components";
+  fs::create_directories(components);
+  fs::copy_file(ZYN_PLATFORM_LIBRARY, prefix / "lib" / ZYN_PLATFORM_SONAME);
+  fs::copy_file(fs::path(ZYN_TEST_COMPONENT_DIR) / "ZYNTestModuleComponent.so",
+                components / "ZYNTestModuleComponent.so");
+  // The same layout under the folder the program moves to, with a module
+  // that registers ".zynfile" files in its file-factory folder.
+  zyntest::TempDir elsewhere;
+  const fs::path planted = elsewhere.Path() / "lib" / "ZYNEscSystemItf" /
+                           "components" / "file_factories";
+  fs::create_directories(planted);
+  fs::copy_file(fs::path(ZYN_TEST_FILE_FACTORY_DIR) / "file_factories" /
+                    "ZYNTestFileFactoryModule.so",
+                planted / "ZYNTestFileFactoryModule.so");
+  zyntest::TempDir files;
+  files.Write("Present.zynfile");
+
+  EnvChanges env = zyntest::CleanHarnessEnv();
+  env["LD_LIBRARY_PATH"] = "lib";
+  env["ZYN_TEST_FILE_PATH"] = files.Path().string();
+  auto runMoved = [&](const std::vector<std::string>& iArgs) {
+    std::vector<std::string> argv{"/bin/sh",
+                                  "-c",
+                                  "cd \"$1\" && shift && exec \"$@\"",
+                                  "sh",
+                                  prefix.string(),
+                                  ZYN_PLATFORM_SCENARIO,
+                                  "in-folder",
+                                  elsewhere.Path().string()};
+    argv.insert(argv.end(), iArgs.begin(), iArgs.end());
+    return zyntest::RunProcess(argv, env);
+  };
+  ProcessResult folders = runMoved({"search-folders"});
+  EXPECT_EQ(folders.out, components.string() + "\n") << folders.err;
+
+  ProcessResult created =
+      runMoved({"create", "ZYNTestModuleComponent", "Present"});
+  EXPECT_EQ(created.exitStatus, 0) << created.err;
+  EXPECT_EQ(created.out,
+            "ZYNTestModuleComponent created\nPresent not created\n");
+  EXPECT_EQ(created.err, "");
+}
+
 // The file-factory module registers ".zynfile" files of ZYN_TEST_FILE_PATH.
 TEST(ZYNFileFactoryModulesTest, LoadBeforeASearchByFile) {
   zyntest::TempDir files;

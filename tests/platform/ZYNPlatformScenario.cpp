@@ -9,6 +9,8 @@
 //   zyn_platform_scenario create NAME... creates each NAME, prints the result
 //   zyn_platform_scenario create-together NAME  creates NAME from 4 threads
 //                                               at once, prints the count
+//   zyn_platform_scenario in-folder DIR ARGS...  changes to folder DIR, then
+//                                               runs the scenario ARGS
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include <iostream>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
@@ -129,9 +133,15 @@ int CreateTogether(const char* iName) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "in-folder") == 0) {
+    if (::chdir(argv[2]) != 0) {
+      std::perror(argv[2]);
+      return 2;
+    }
+    argv[2] = argv[0];
+    return Run(argc - 2, argv + 2);
+  }
   if (argc == 2 && std::strcmp(argv[1], "fatal") == 0) return Fatal();
   if (argc == 2 && std::strcmp(argv[1], "exit-end") == 0) return ExitEnd();
   if (argc == 2 && std::strcmp(argv[1], "call-log") == 0) return CallLog();
@@ -144,7 +154,11 @@ int main(int argc, char** argv) {
   std::fprintf(
       stderr,
       "usage: %s fatal|exit-end|call-log|search-folders|create NAME...|"
-      "create-together NAME\n",
+      "create-together NAME|in-folder DIR ARGS...\n",
       argv[0]);
   return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv); }

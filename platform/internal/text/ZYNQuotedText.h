@@ -35,6 +35,15 @@ std::string HexEscaped(std::string_view iText, Predicate ibEscaped) {
   return result;
 }
 
+// A file, folder or module name as every line of the project shows it:
+// control bytes, blanks and backslashes written \xHH, so that no name can
+// break a line, pass for two words or fake an escape. One pass.
+inline std::string OneLineName(std::string_view iName) {
+  return HexEscaped(iName, [](unsigned char c) {
+    return IsControlByte(c) || c == ' ' || c == '\\';
+  });
+}
+
 // What, beyond the control bytes, Quoted escapes.
 struct QuoteRule {
   // How a '"' or a '\' inside the text appears.
