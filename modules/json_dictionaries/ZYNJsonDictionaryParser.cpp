@@ -420,7 +420,7 @@ class DictionaryReader {
   }
 
   // Strings are copied, not moved: the parser keeps its buffer for the
-  // next token, and the copies go to the dictionary's text store.
+  // next token, and the copies go to the dictionary's text arena.
   void StoreString(const std::string& iValue) {
     std::string_view text = m_Reading._Data._Texts.Keep(iValue);
     if (m_Frames.back()._iKey == kName) {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ZYNJsonTextStore.h"
+#include "ZYNTextArena.h"
 
 // One variable of a JSON dictionary; its texts are held by the dictionary's
-// text store, each followed by a NUL byte.
+// text arena, each followed by a NUL byte.
 struct ZYNJsonVariable {
   std::string_view _Name;
   std::string_view _Annotation;
@@ -33,7 +33,7 @@ struct ZYNJsonDictionaryData {
   int _iDeactivationLimit = 0;
   std::vector<std::string> _ForbiddenForRecord;
   std::vector<std::optional<ZYNJsonVariable>> _Variables;
-  ZYNJsonTextStore _Texts;
+  ZYNTextArena _Texts;
 };
 
 // At most this many faults (and as many warnings) are listed; a last line

@@ -3,6 +3,7 @@
 #include "ZYNProcess.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,6 +70,8 @@ void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
   s_iCheckFailureCount.fetch_add(1, std::memory_order_relaxed);
   WriteErrorLine(CheckReport("ZYN CHECK FAILURE: ", iText, iFile, iLine));
 }
+
+void ZYNReturnFreeMemory() { malloc_trim(0); }
 
 int ZYNCheckFailureCount() {
   return s_iCheckFailureCount.load(std::memory_order_relaxed);

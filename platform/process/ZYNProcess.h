@@ -37,5 +37,11 @@ ZYN_PLATFORM_API void ZYNSysCheckFailureSimple(const char* iText,
 // (any thread). A program turns it into its exit status.
 ZYN_PLATFORM_API int ZYNCheckFailureCount();
 
+// Gives back to the system the memory the allocator holds free, including
+// free pages between blocks still in use (which freeing alone keeps), so
+// that a process that freed much at once shrinks. Linear in the heap: for
+// after a large release, not for a loop.
+ZYN_PLATFORM_API void ZYNReturnFreeMemory();
+
 // Status with which ZYNFatalErrorSimple ends the process.
 inline constexpr int ZYN_FATAL_EXIT_STATUS = 3;

@@ -46,7 +46,7 @@ class ZYNEscVariablesTestAccess {
   // holds the status found at that position, for the globals), and the
   // decisions, compacted, agree with the entries of their variables.
   static bool IndexesAgree(struct_EscVariableDico& ioDico) {
-    return Agree(ioDico._VariableNames, ioDico._VariableIndex, nullptr) &&
+    return Agree(ioDico._Variables.Names(), ioDico._VariableIndex, nullptr) &&
            Agree(ioDico._GlobalNames, ioDico._GlobalIndex,
                  &ioDico._GlobalStatus) &&
            DecisionsAgree(ioDico);
@@ -71,8 +71,8 @@ class ZYNEscVariablesTestAccess {
         return false;
     }
     int iDecided = 0;
-    for (int iPos = 1; iPos <= ioDico._VariableNames.Size(); ++iPos) {
-      const std::string_view name = ioDico._VariableNames[iPos].View();
+    for (int iPos = 1; iPos <= ioDico._Variables.Size(); ++iPos) {
+      const std::string_view name = ioDico._Variables.Name(iPos);
       const auto* pEntry =
           ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
       if (pEntry->Position() == iPos &&

@@ -301,7 +301,7 @@ bool Run(const std::vector<std::string>& iArgs) {
         std::printf("[dico %s] null\n", a.c_str());
       } else {
         std::printf("[dico %s] names=%s limit=%d onlyga=%d\n", a.c_str(),
-                    Join(pDico->_VariableNames).c_str(),
+                    Join(pDico->_Variables.Names()).c_str(),
                     pDico->_iDeactivationLimit, pDico->_OnlyGA);
       }
     } else if (command == "caches") {

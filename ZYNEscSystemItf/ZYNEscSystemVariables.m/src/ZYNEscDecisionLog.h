@@ -128,13 +128,14 @@ class ZYNEscDecisionLog {
     std::fill(m_ForgottenBits.begin(), m_ForgottenBits.end(), 0);
     m_iForgotten = 0;
   }
-  // Copies the name (from iNames, the list the entries index) and the
-  // status of every decision not named yet, so that Names() and Statuses()
-  // hold every decision in order; the forgotten places were dropped first.
-  // Linear in the decisions not named yet.
-  void NameAll(const ZYNListValZYNString& iNames) {
+  // Copies the name (from iNames, whose Name(position) gives the name the
+  // entries index) and the status of every decision not named yet, so that
+  // Names() and Statuses() hold every decision in order; the forgotten
+  // places were dropped first. Linear in the decisions not named yet.
+  template <class Names>
+  void NameAll(const Names& iNames) {
     for (int iPlace = m_Names.Size() + 1; iPlace <= Places(); ++iPlace) {
-      m_Names.Append(iNames[At(iPlace)._pEntry->Position()]);
+      m_Names.Append(ZYNString(iNames.Name(At(iPlace)._pEntry->Position())));
       m_Statuses.Append(At(iPlace)._Status);
     }
   }

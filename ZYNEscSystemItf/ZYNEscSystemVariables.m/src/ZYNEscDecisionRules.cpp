@@ -141,13 +141,11 @@ ZYNEscDecision DecideByLevelOnly(unsigned char iProfile) {
 // (the last of its list asked first).
 void ApplyGlobalVariables(const ZYNEscDecisionInput& iIn, int iInfoPos,
                           ZYNEscDecision& ioDecision) {
-  const ZYNListValZYNString& globals =
-      static_cast<const struct_EscVariableInfo*>(
-          iIn._Dico._VariableInfos[iInfoPos])
-          ->_GlobalVariables;
-  for (int iGlobal = globals.Size(); iGlobal >= 1; --iGlobal) {
-    if (IsGlobalVariableSet(iIn._Dico, globals[iGlobal], iIn._DicoName,
-                            iIn._iInODT) == 1) {
+  const ZYNEscVariableTable& variables = iIn._Dico._Variables;
+  for (int iGlobal = variables.GlobalCount(iInfoPos); iGlobal >= 1; --iGlobal) {
+    if (IsGlobalVariableSet(iIn._Dico,
+                            ZYNString(variables.Global(iInfoPos, iGlobal)),
+                            iIn._DicoName, iIn._iInODT) == 1) {
       ioDecision._Status = 1;
       ioDecision._eTrace = ZYNEscTraceReason::GlobalVariable;
       ioDecision._eReason = ZYNEscDecisionReason::GlobalVariable;

@@ -21,9 +21,6 @@ using zyn::variables::kUnitPath;
 using zyn::variables::ReportUnexpected;
 
 void zyn::variables::DeleteDico(struct_EscVariableDico* ipDico) {
-  if (!ipDico) return;
-  for (int iInfo = ipDico->_VariableInfos.Size(); iInfo >= 1; --iInfo)
-    delete static_cast<struct_EscVariableInfo*>(ipDico->_VariableInfos[iInfo]);
   delete ipDico;
 }
 
@@ -32,15 +29,38 @@ namespace {
 const char* const kGetVariableDico = "ZYNEscVariablesManager::GetVariableDico";
 
 // Owns a dictionary record while it is filled and checked, so that an error
-// raised by the dictionary component leaks neither the record nor the info
-// records it already handed over (nothing is registered, the next call tries
-// again).
+// raised by the dictionary component leaks no record (nothing is
+// registered, the next call tries again).
 struct DicoDeleter {
   void operator()(struct_EscVariableDico* ipDico) const {
     zyn::variables::DeleteDico(ipDico);
   }
 };
 typedef std::unique_ptr<struct_EscVariableDico, DicoDeleter> DicoOwner;
+
+// The info records a dictionary component handed over, owned until each is
+// read into the dictionary's table and deleted, so that an error raised
+// meanwhile leaks none of them.
+struct HandedRecords {
+  ZYNRawCollPV _Infos{0};
+  HandedRecords() = default;
+  HandedRecords(const HandedRecords&) = delete;
+  HandedRecords& operator=(const HandedRecords&) = delete;
+  ~HandedRecords() {
+    for (int iInfo = _Infos.Size(); iInfo >= 1; --iInfo) Delete(iInfo);
+  }
+  const struct_EscVariableInfo* At(int iInfo) const {
+    return static_cast<const struct_EscVariableInfo*>(_Infos[iInfo]);
+  }
+  void Delete(int iInfo) {
+    delete static_cast<struct_EscVariableInfo*>(_Infos[iInfo]);
+    _Infos[iInfo] = nullptr;
+  }
+};
+
+// From this many records on, the memory they held is given back to the
+// system once they are deleted (it lies between blocks still in use).
+constexpr int kManyRecords = 10000;
 
 }  // namespace
 
@@ -116,17 +136,18 @@ ZYNIEscVariablesDictionary_var CreateDictionary(const ZYNString& isDicoName) {
   return hDico;
 }
 
-// A new record holding what the dictionary component gives (its
-// deactivation limit and its info records), not yet checked; null, with a
-// report, when there is no memory for it.
-DicoOwner ReadDictionary(ZYNIEscVariablesDictionary& iDico) {
+// A new record holding the dictionary component's deactivation limit, its
+// info records in oRecords, not yet read nor checked; null, with a report,
+// when there is no memory for it.
+DicoOwner ReadDictionary(ZYNIEscVariablesDictionary& iDico,
+                         HandedRecords& oRecords) {
   DicoOwner ownership(new (std::nothrow) struct_EscVariableDico);
   if (!ownership) {
     ReportUnexpected("!pVarDico", 118, kGetVariableDico);
     return ownership;
   }
   ownership->_iDeactivationLimit = iDico.GetDeactivationLimit();
-  iDico.GetVariablesInfo(ownership->_VariableInfos);
+  iDico.GetVariablesInfo(oRecords._Infos);
   return ownership;
 }
 
@@ -145,24 +166,29 @@ unsigned char OnlyGAMode(const ZYNString& isDicoName, int iInODT,
   return 1;
 }
 
-// Lists the name of each info record (empty for a null one) and indexes it
-// with its profile under the running level and harness setting. Returns the
-// position of the first name met a second time (the one a duplicate check
-// reports), 0 when every name is met once. Linear in the records.
-int IndexVariables(struct_EscVariableDico& ioDico, int iMovraLevel,
-                   int iInODT) {
+// Reads each info record into the dictionary's table, indexes its name
+// (empty for a null record) with its profile under the running level and
+// harness setting, and deletes the record. Returns the position of the
+// first name met a second time (the one a duplicate check reports), 0 when
+// every name is met once. Linear in the records; the table and the index
+// are sized once.
+int IndexVariables(struct_EscVariableDico& ioDico, HandedRecords& ioRecords,
+                   int iMovraLevel, int iInODT) {
   int iFirstRepeat = 0;
-  const int iInfoCount = ioDico._VariableInfos.Size();
+  const int iInfoCount = ioRecords._Infos.Size();
+  ioDico._Variables.Reserve(iInfoCount);
+  ioDico._VariableIndex.Reserve(iInfoCount);
   for (int iInfo = 1; iInfo <= iInfoCount; ++iInfo) {
-    auto* pInfo =
-        static_cast<struct_EscVariableInfo*>(ioDico._VariableInfos[iInfo]);
-    const ZYNString name = pInfo ? pInfo->_Name : ZYNString();
-    const int iPos = ioDico._VariableNames.Append(name);
+    const struct_EscVariableInfo* pInfo = ioRecords.At(iInfo);
+    const int iPos = ioDico._Variables.Append(pInfo);
     const unsigned char profile =
         zyn::variables::ProfileOf(pInfo, iMovraLevel, iInODT);
-    if (!ioDico._VariableIndex.Add(name.View(), profile) && !iFirstRepeat)
+    if (!ioDico._VariableIndex.Add(ioDico._Variables.Name(iPos), profile) &&
+        !iFirstRepeat)
       iFirstRepeat = iPos;
+    ioRecords.Delete(iInfo);
   }
+  if (iInfoCount >= kManyRecords) ZYNReturnFreeMemory();
   return iFirstRepeat;
 }
 
@@ -172,7 +198,7 @@ void CheckNoDuplicate(const struct_EscVariableDico& iDico, int iFirstRepeat,
                       const ZYNString& isDicoName) {
   if (!iFirstRepeat) return;
   std::printf("Variable %s In dico %s is present two times",
-              iDico._VariableNames[iFirstRepeat].ConvertToChar(),
+              iDico._Variables.Name(iFirstRepeat).data(),
               isDicoName.ConvertToChar());
   ZYNFatalErrorSimple("FALSE", kUnitPath, 148);
 }
@@ -185,8 +211,8 @@ void CheckRecordingSettings(ZYNIEscVariablesDictionary& iDico,
   const ZYNListValZYNString forbidden = iDico.GetForbiddenVariablesForRecord();
   for (int iName = forbidden.Size(); iName >= 1; --iName)
     if (ZYNGetEnv(forbidden[iName])) StopRecordingWith(forbidden[iName], 155);
-  for (int iName = iVarDico._VariableNames.Size(); iName >= 1; --iName) {
-    const ZYNString& name = iVarDico._VariableNames[iName];
+  for (int iName = iVarDico._Variables.Size(); iName >= 1; --iName) {
+    const ZYNString name(iVarDico._Variables.Name(iName));
     const ZYNString deactivated = name + ZYNString("_Deactivated");
     if (ZYNGetEnv(deactivated)) StopRecordingWith(deactivated, 163);
     const ZYNString negated = ZYNString("NO_") + name;
@@ -203,15 +229,19 @@ struct_EscVariableDico* ZYNEscVariablesManager::GetVariableDico(
           ZYNEscLoadedDicos::Find(data, isDicoName))
     return pLoaded;
 
-  const ZYNIEscVariablesDictionary_var hDico = CreateDictionary(isDicoName);
+  ZYNIEscVariablesDictionary_var hDico = CreateDictionary(isDicoName);
   if (!hDico) return nullptr;
-  DicoOwner ownership = ReadDictionary(*hDico);
+  HandedRecords records;
+  DicoOwner ownership = ReadDictionary(*hDico, records);
   if (!ownership) return nullptr;
   struct_EscVariableDico& dico = *ownership;
+  // Only a capture asks the component anything more: its own data go
+  // before the table is built, so that both are never held at once.
+  if (data._iRecordCapture != 1) hDico = ZYNIEscVariablesDictionary_var();
 
   dico._OnlyGA = OnlyGAMode(isDicoName, data._iInODT, data._iRecordCapture);
   const int iFirstRepeat =
-      IndexVariables(dico, data._iMovraLevel, data._iInODT);
+      IndexVariables(dico, records, data._iMovraLevel, data._iInODT);
   if (data._iInODT == 1) CheckNoDuplicate(dico, iFirstRepeat, isDicoName);
   if (data._iRecordCapture == 1) CheckRecordingSettings(*hDico, dico);
   return ZYNEscLoadedDicos::Register(data, ownership.release(), isDicoName);

@@ -6,8 +6,8 @@
 
 namespace zyn::variables {
 
-// Frees a dictionary record and its info records (null allowed). Linear in
-// the records.
+// Frees a dictionary record (null allowed; its info records were deleted
+// when it was loaded). Linear in its variables.
 void DeleteDico(struct_EscVariableDico* ipDico);
 
 }  // namespace zyn::variables

@@ -8,8 +8,9 @@
 // full, linear probing. A slot is self-contained: 32 bits of the name's
 // hash, its position, the value byte, the owner's data and, for names of up
 // to kInlineKey bytes, the name itself; a longer name's slot holds the
-// address of the index's own copy of the text. A hit therefore reads one
-// slot (one cache line), plus one dependent load for a long name.
+// address of its text (the index's own copy, or the owner's text when it
+// stays put). A hit therefore reads one slot (one cache line), plus one
+// dependent load for a long name.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include "ZYNEscNameText.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNString.h"
+#include "ZYNTextArena.h"
 
 template <class Hash>
 class ZYNEscNameIndexOf {
@@ -56,9 +58,15 @@ class ZYNEscNameIndexOf {
   static_assert(sizeof(Entry) == 32, "two slots per cache line");
 
   // Indexes iNames, which outlives the index; every change of the list goes
-  // through Add, Removed or Clear.
+  // through Add, Removed or Clear. Long names are copied.
   explicit ZYNEscNameIndexOf(const ZYNListValZYNString& iNames)
-      : m_Names(iNames) {}
+      : m_pOwner(&iNames), m_NameAt(&ListNameAt), m_bCopyTexts(true) {}
+  // The name at a 1-based position of an owner's list.
+  typedef std::string_view (*NameAtFn)(const void* ipOwner, int iPos);
+  // Indexes the list of ipOwner, whose names iNameAt gives; the texts given
+  // to Add stay where they are as long as the index, which copies none.
+  ZYNEscNameIndexOf(const void* ipOwner, NameAtFn iNameAt)
+      : m_pOwner(ipOwner), m_NameAt(iNameAt), m_bCopyTexts(false) {}
   ~ZYNEscNameIndexOf() { ReleaseSlots(); }
   ZYNEscNameIndexOf(const ZYNEscNameIndexOf&) = delete;
   ZYNEscNameIndexOf& operator=(const ZYNEscNameIndexOf&) = delete;
@@ -133,6 +141,15 @@ class ZYNEscNameIndexOf {
     return true;
   }
 
+  // Room for iNames list elements, as many distinct, so that adding them
+  // neither grows the table nor moves its slots. Linear in iNames.
+  void Reserve(int iNames) {
+    if (iNames <= 0) return;
+    const std::size_t names = static_cast<std::size_t>(iNames);
+    m_Elements.reserve(names);
+    if (names * 2 > m_Capacity) Grow(names);
+  }
+
   // Keeps the index true after the list lost position iPos, which held
   // iName: later positions move down by one, and a later occurrence of
   // iName becomes its first (with data 0). Linear in the later positions.
@@ -157,7 +174,7 @@ class ZYNEscNameIndexOf {
   void Clear() {
     ReleaseSlots();
     std::vector<Element>().swap(m_Elements);
-    TextArena().Swap(m_Texts);
+    ZYNTextArena().Swap(m_Texts);
     m_iDistinct = 0;
     m_iRepeats = 0;
   }
@@ -177,35 +194,9 @@ class ZYNEscNameIndexOf {
     unsigned char m_Value;
     bool m_First;  // the first occurrence of its name, in the table
   };
-  // Copies of the long texts: chunks that never move, filled in turn.
-  class TextArena {
-   public:
-    const char* Copy(std::string_view iText) {
-      if (iText.size() > m_Left) NextChunk(iText.size());
-      char* pCopy = m_pNext;
-      std::memcpy(pCopy, iText.data(), iText.size());
-      m_pNext += iText.size();
-      m_Left -= iText.size();
-      return pCopy;
-    }
-    void Swap(TextArena& ioOther) {
-      m_Chunks.swap(ioOther.m_Chunks);
-      std::swap(m_pNext, ioOther.m_pNext);
-      std::swap(m_Left, ioOther.m_Left);
-    }
-
-   private:
-    static constexpr std::size_t kChunk = 4096;
-    void NextChunk(std::size_t iSize) {
-      const std::size_t size = iSize > kChunk ? iSize : kChunk;
-      m_Chunks.emplace_back(new char[size]);
-      m_pNext = m_Chunks.back().get();
-      m_Left = size;
-    }
-    std::vector<std::unique_ptr<char[]>> m_Chunks;
-    char* m_pNext = nullptr;
-    std::size_t m_Left = 0;
-  };
+  static std::string_view ListNameAt(const void* ipList, int iPos) {
+    return (*static_cast<const ZYNListValZYNString*>(ipList))[iPos].View();
+  }
 
   // A slot for iName at iPos, its owner's data 0.
   Entry NewSlot(std::string_view iName, std::uint32_t iTag, std::uint32_t iPos,
@@ -220,7 +211,8 @@ class ZYNEscNameIndexOf {
       return slot;
     }
     slot.m_Length = kLongKey;
-    const char* pText = m_Texts.Copy(iName);
+    const char* pText =
+        m_bCopyTexts ? m_Texts.Keep(iName).data() : iName.data();
     const std::size_t length = iName.size();
     std::memcpy(slot.m_Key, &pText, sizeof pText);
     std::memcpy(slot.m_Key + sizeof pText, &length, sizeof length);
@@ -263,7 +255,7 @@ class ZYNEscNameIndexOf {
     for (std::size_t k = iAfter; k < m_Elements.size(); ++k) {
       Element& element = m_Elements[k];
       if (element.m_Tag != iTag ||
-          m_Names[static_cast<int>(k + 1)].View() != iName)
+          m_NameAt(m_pOwner, static_cast<int>(k + 1)) != iName)
         continue;
       element.m_First = true;
       Place(NewSlot(iName, iTag, static_cast<std::uint32_t>(k + 1),
@@ -331,12 +323,14 @@ class ZYNEscNameIndexOf {
     m_Mask = 0;
   }
 
-  const ZYNListValZYNString& m_Names;
+  const void* m_pOwner;
+  NameAtFn m_NameAt;
+  bool m_bCopyTexts;  // false: the owner's texts stay where they are
   Entry* m_pSlots = nullptr;
   std::size_t m_Capacity = 0;
   std::size_t m_Mask = 0;
   std::vector<Element> m_Elements;
-  TextArena m_Texts;
+  ZYNTextArena m_Texts;  // the copies of long names
   std::size_t m_iDistinct = 0;
   std::size_t m_iRepeats = 0;  // list elements that are not first ones
 };

@@ -12,6 +12,7 @@
 
 #include "ZYNEscDecisionLog.h"
 #include "ZYNEscNameIndex.h"
+#include "ZYNEscVariableTable.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNRawColl.h"
@@ -20,10 +21,9 @@ struct struct_EscVariableDico {
   typedef ZYNEscNameIndex::Entry Entry;
   typedef ZYNEscDecisionLog::Decision Decision;
 
-  // One name per info record (empty for a null record), and the records
-  // (struct_EscVariableInfo*, owned), in the dictionary's order.
-  ZYNListValZYNString _VariableNames;
-  ZYNRawCollPV _VariableInfos{0};
+  // What each info record said (nothing for a null record), in the
+  // dictionary's order; the records themselves are deleted once read.
+  ZYNEscVariableTable _Variables;
   // Global variables already evaluated, and 1 or 0 for each.
   ZYNListValZYNString _GlobalNames;
   ZYNRawCollint _GlobalStatus{0};
@@ -32,12 +32,13 @@ struct struct_EscVariableDico {
   // Only-GA mode: the level alone decides variables of a positive level.
   unsigned char _OnlyGA = 0;
 
-  // Index of _VariableNames (first occurrences), filled when the dictionary
-  // is loaded and never changed after: an entry's value byte is the
+  // Index of the names of _Variables (first occurrences, their texts those
+  // of the table), filled when the dictionary is loaded; its entries never
+  // move after, but their data change: an entry's value byte is the
   // variable's profile, its data the place of its decision in _Decisions
   // (0: undecided) and the status decided. Index of _GlobalNames, with each
   // status as value byte.
-  ZYNEscNameIndex _VariableIndex{_VariableNames};
+  ZYNEscNameIndex _VariableIndex{&_Variables, &ZYNEscVariableTable::NameAt};
   ZYNEscNameIndex _GlobalIndex{_GlobalNames};
   // The decisions, in the order they were taken.
   ZYNEscDecisionLog _Decisions;
@@ -90,7 +91,7 @@ struct struct_EscVariableDico {
   // Linear in the decisions.
   void CompactDecisions() {
     DropForgotten();
-    _Decisions.NameAll(_VariableNames);
+    _Decisions.NameAll(_Variables);
   }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _Decisions.Kept(); }

@@ -12,16 +12,16 @@
 namespace {
 
 // The setting a packed reason names, or the empty text.
-std::string DetailText(int iPacked, const struct_EscVariableInfo& iInfo,
-                       const ZYNString& isDicoName,
+std::string DetailText(int iPacked, const ZYNEscVariableTable& iVariables,
+                       int iPos, const ZYNString& isDicoName,
                        const ZYNString& isVarName) {
   const int iDetail = ZYNEscDetailOf(iPacked);
   switch (ZYNEscReasonOf(iPacked)) {
     case ZYNEscDecisionReason::OnlyGA:
       return std::string("ZYNEscOnlyGA") + isDicoName.ConvertToChar();
     case ZYNEscDecisionReason::GlobalVariable:
-      if (iDetail >= 1 && iDetail <= iInfo._GlobalVariables.Size())
-        return iInfo._GlobalVariables[iDetail].ConvertToChar();
+      if (iDetail >= 1 && iDetail <= iVariables.GlobalCount(iPos))
+        return iVariables.Global(iPos, iDetail).data();
       return std::string();
     case ZYNEscDecisionReason::OwnSetting:
       return isVarName.ConvertToChar();
@@ -72,19 +72,21 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
             ZYNEscOverrideAccess::Find(isDicoName, isVarName)) {
       // The levels come from the dictionary only when it is loaded already:
       // an override loads nothing.
-      const struct_EscVariableInfo* pInfo = nullptr;
+      oInfo._iLevel = 0;
+      oInfo._iSubLevel = -1;
       if (const int iDico = s_Data._pDicoIndex->Find(isDicoName.View())) {
         const auto* pDico =
             static_cast<const struct_EscVariableDico*>(s_Data._Dicos[iDico]);
-        if (const int iInfo = pDico->_VariableIndex.Find(isVarName.View()))
-          pInfo = static_cast<const struct_EscVariableInfo*>(
-              pDico->_VariableInfos[iInfo]);
+        const ZYNEscVariableTable& variables = pDico->_Variables;
+        const int iPos = pDico->_VariableIndex.Find(isVarName.View());
+        if (iPos && !variables.IsNull(iPos)) {
+          oInfo._iLevel = variables.Level(iPos);
+          oInfo._iSubLevel = variables.SubLevel(iPos);
+        }
       }
       oInfo._Status = ZYNEscOverrideAccess::Status(*pOverride);
       oInfo._eReason = ZYNEscDecisionReason::Override;
       oInfo._Detail.clear();
-      oInfo._iLevel = pInfo ? pInfo->_iLevel : 0;
-      oInfo._iSubLevel = pInfo ? pInfo->_iSubLevel : -1;
       oInfo._iCurrentLevel = s_Data._iMovraLevel;
       return S_OK;
     }
@@ -95,18 +97,17 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
   const std::string_view name = isVarName.View();
   const struct_EscVariableDico::Entry* pEntry =
       pDico->_VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
-  const auto* pInfo = pEntry ? static_cast<const struct_EscVariableInfo*>(
-                                   pDico->_VariableInfos[pEntry->Position()])
-                             : nullptr;
-  if (!pInfo) return E_INVALIDARG;
+  const ZYNEscVariableTable& variables = pDico->_Variables;
+  if (!pEntry || variables.IsNull(pEntry->Position())) return E_INVALIDARG;
+  const int iPos = pEntry->Position();
   const ZYNEscDecisionLog::Decision* pDecision = pDico->DecisionOf(*pEntry);
   if (!pDecision) return S_FALSE;
   const int iPacked = pDecision->_iPackedReason;
   oInfo._Status = pDecision->_Status;
   oInfo._eReason = ZYNEscReasonOf(iPacked);
-  oInfo._Detail = DetailText(iPacked, *pInfo, isDicoName, isVarName);
-  oInfo._iLevel = pInfo->_iLevel;
-  oInfo._iSubLevel = pInfo->_iSubLevel;
+  oInfo._Detail = DetailText(iPacked, variables, iPos, isDicoName, isVarName);
+  oInfo._iLevel = variables.Level(iPos);
+  oInfo._iSubLevel = variables.SubLevel(iPos);
   oInfo._iCurrentLevel = s_Data._iMovraLevel;
   return S_OK;
 }
@@ -118,10 +119,9 @@ HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
   oNames.RemoveAll();
   struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
   if (!pDico) return E_FAIL;
-  const int iCount = pDico->_VariableInfos.Size();
-  for (int iInfo = 1; iInfo <= iCount; ++iInfo)
-    if (pDico->_VariableInfos[iInfo])
-      oNames.Append(pDico->_VariableNames[iInfo]);
+  const ZYNEscVariableTable& variables = pDico->_Variables;
+  for (int iPos = 1; iPos <= variables.Size(); ++iPos)
+    if (!variables.IsNull(iPos)) oNames.Append(ZYNString(variables.Name(iPos)));
   return S_OK;
 }
 
