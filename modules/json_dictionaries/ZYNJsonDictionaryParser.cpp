@@ -480,7 +480,7 @@ class DictionaryReader {
                  "another control character");
       else if (name.find('=') != std::string_view::npos)
         AddFault(true, ", key \"name\": a name cannot hold '='");
-      else if (variable._bRecordInODT && !ZYNRecordNameIsStorable(name))
+      else if (variable._bRecordInODT && !ZYNRecordIsValidName(name))
         AddFault(true,
                  ", key \"recordInODT\": the record cannot store this name "
                  "(it needs printable ASCII without blanks)");

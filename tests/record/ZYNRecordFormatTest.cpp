@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ZYNRecord.h"
+#include "ZYNRecordIndex.h"
 #include "ZYNTestFiles.h"
 
 namespace {
@@ -24,13 +25,13 @@ TEST(ZYNRecordFormat, ParsesWhatFormatWrites) {
   ZYNRecordLevels levels{{"Alpha", 1}, {"beta.2", -2147483648}, {"Z_", 0}};
   std::string text = ZYNRecordFormat(levels);
   EXPECT_EQ(text,
-            "ZYNRecord capture.ver 1\nAlpha 1\nZ_ 0\nbeta.2 -2147483648\n");
+            "ZYNRecord capture.ver 2\nAlpha 1\nZ_ 0\nbeta.2 -2147483648\n");
   ZYNRecordLevels read;
   int iLine = -1;
   std::string error;
   ASSERT_TRUE(ZYNRecordParse(text, read, iLine, error)) << error;
   EXPECT_EQ(read, levels);
-  EXPECT_EQ(ZYNRecordFormat({}), "ZYNRecord capture.ver 1\n");
+  EXPECT_EQ(ZYNRecordFormat({}), "ZYNRecord capture.ver 2\n");
 }
 
 TEST(ZYNRecordFormat, TheRecordFileOfAFolder) {
@@ -44,7 +45,8 @@ TEST(ZYNRecordFormat, RefusesEveryMalformedText) {
   const BadText cases[] = {
       {"empty", "", 0, "the file is empty (no header line)"},
       {"wrong header", "capture 1\nA 1\n", 1,
-       "the header line must be \"ZYNRecord capture.ver 1\""},
+       "the header line must be \"ZYNRecord capture.ver 2\" or, from "
+       "earlier versions, \"ZYNRecord capture.ver 1\""},
       {"cut short", "ZYNRecord capture.ver 1\nA 1\nB 2", 3,
        "the last line has no line break (the file is cut short)"},
       {"no value", "ZYNRecord capture.ver 1\nA\n", 2,
@@ -68,6 +70,21 @@ TEST(ZYNRecordFormat, RefusesEveryMalformedText) {
       {"empty name", "ZYNRecord capture.ver 1\n 1\n", 2, "invalid name \"\""},
       {"twice", "ZYNRecord capture.ver 1\nA 1\nA 2\n", 3,
        "the name A is stored twice"},
+      // The earlier form's lines are read in order: a name stored again
+      // comes before a fault on a later line, the first one again counts.
+      {"twice, then a fault", "ZYNRecord capture.ver 1\nB 1\nA 1\nB 2\nC x\n",
+       4, "the name B is stored twice"},
+      {"twice, out of order",
+       "ZYNRecord capture.ver 1\nB 1\nA 1\nC 1\nA 2\nB 3\n", 5,
+       "the name A is stored twice"},
+      {"header cut short", "ZYNRecord capture.ver 2", 1,
+       "the last line has no line break (the file is cut short)"},
+      // Only a last line may be cut short in the current form.
+      {"current form, bad line inside",
+       "ZYNRecord capture.ver 2\nA 1\nB\nC 2\n", 3,
+       "expected NAME VALUE, got \"B\""},
+      {"current form, bad value", "ZYNRecord capture.ver 2\nA 1\nA x\n", 3,
+       "the value of A is not a 32-bit decimal integer: \"x\""},
   };
   for (const BadText& c : cases) {
     ZYNRecordLevels levels{{"kept", 5}};
@@ -77,6 +94,67 @@ TEST(ZYNRecordFormat, RefusesEveryMalformedText) {
     EXPECT_EQ(iLine, c._iLine) << c._pLabel;
     EXPECT_EQ(error, c._Error) << c._pLabel;
     EXPECT_EQ(levels, (ZYNRecordLevels{{"kept", 5}})) << c._pLabel;
+    // A replay's index refuses it the same way and keeps what it held.
+    ZYNRecordIndex index;
+    ASSERT_TRUE(index.Parse("ZYNRecord capture.ver 2\nkept 5\n", iLine, error));
+    EXPECT_FALSE(index.Parse(c._Text, iLine, error)) << c._pLabel;
+    EXPECT_EQ(iLine, c._iLine) << c._pLabel;
+    EXPECT_EQ(error, c._Error) << c._pLabel;
+    ASSERT_EQ(index.Size(), 1u) << c._pLabel;
+    EXPECT_EQ(*index.Find("kept"), 5) << c._pLabel;
+  }
+}
+
+// Each text read both ways a reader has: the levels (as record-diff reads
+// them) and the index a replay looks names up in.
+TEST(ZYNRecordFormat, ReadsBothFormsAsACaptureWroteThem) {
+  struct Case {
+    const char* _pLabel;
+    std::string _Text;
+    ZYNRecordLevels _Levels;
+  };
+  const std::string current = "ZYNRecord capture.ver 2\n";
+  const std::string earlier = "ZYNRecord capture.ver 1\n";
+  const Case cases[] = {
+      {"header only", current, {}},
+      {"in store order", current + "B 2\nA 1\n", {{"A", 1}, {"B", 2}}},
+      {"the last line of a name counts",
+       current + "B 1\nA 1\nB 2\nB -3\n",
+       {{"A", 1}, {"B", -3}}},
+      {"a cut-short last line is no store", current + "A 1\nB 12", {{"A", 1}}},
+      {"a cut-short new value keeps the old", current + "A 1\nA 2", {{"A", 1}}},
+      {"nothing but a cut-short line", current + "A", {}},
+      {"earlier form", earlier + "A 1\nB 2\n", {{"A", 1}, {"B", 2}}},
+      {"earlier form out of order",
+       earlier + "B 2\nA 1\n",
+       {{"A", 1}, {"B", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    ZYNRecordLevels levels{{"replaced", 5}};
+    int iLine = -1;
+    std::string error = "not cleared";
+    ASSERT_TRUE(ZYNRecordParse(c._Text, levels, iLine, error)) << error;
+    EXPECT_EQ(levels, c._Levels);
+    EXPECT_EQ(error, "");
+
+    ZYNRecordIndex index;
+    ASSERT_TRUE(index.Parse(c._Text, iLine, error)) << error;
+    ZYNRecordLevels indexed;
+    for (std::size_t i = 0; i < index.Size(); ++i) {
+      if (i > 0) {
+        EXPECT_LT(index.NameAt(i - 1), index.NameAt(i));
+      }
+      indexed.emplace(index.NameAt(i), index.ValueAt(i));
+    }
+    EXPECT_EQ(indexed, c._Levels);
+    for (const auto& [name, iValue] : c._Levels) {
+      const int* pFound = index.Find(name);
+      ASSERT_NE(pFound, nullptr) << name;
+      EXPECT_EQ(*pFound, iValue) << name;
+    }
+    for (const char* pMissing : {"", "0", "AA", "Z"})
+      EXPECT_EQ(index.Find(pMissing), nullptr) << pMissing;
   }
 }
 

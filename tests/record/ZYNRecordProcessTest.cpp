@@ -69,7 +69,7 @@ TEST_F(ZYNRecordProcessTest, AReplayGivesBackWhatACaptureStored) {
       Run("capture", {"set", "A", "1", "set", "B", "-5", "set", "A", "2"});
   EXPECT_EQ(capture.exitStatus, 0);
   EXPECT_EQ(capture.out, "set 0\nset 0\nset 0\n");
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 2\nB -5\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nA 2\nB -5\n");
 
   ProcessResult replay = Run("replay", {"get", "A", "get", "B", "get", "C"});
   EXPECT_EQ(replay.exitStatus, 0);
@@ -84,9 +84,9 @@ TEST_F(ZYNRecordProcessTest, AReplayGivesBackWhatACaptureStored) {
 TEST_F(ZYNRecordProcessTest, ACaptureStartsAFreshRecord) {
   WriteFile("ZYNRecord capture.ver 1\nOld 9\n");
   EXPECT_EQ(Run("capture", {"mode"}).exitStatus, 0);
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\n");
   Run("capture", {"set", "New", "1"});
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nNew 1\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nNew 1\n");
 }
 
 TEST_F(ZYNRecordProcessTest, ACaptureClearsTemporariesOfDeadCaptures) {
@@ -118,7 +118,7 @@ TEST_F(ZYNRecordProcessTest, TheClearingOfTemporariesFollowsNoLink) {
   EXPECT_FALSE(fs::exists(deadNew));
   EXPECT_TRUE(fs::exists(oddSuffix));
   EXPECT_TRUE(fs::is_symlink(deadLink));
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nA 1\n");
   std::ifstream in(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim");
 }
@@ -163,7 +163,7 @@ TEST_F(ZYNRecordProcessTest, ASecondCaptureOfAFolderStopsAtOnce) {
                 lock + ": stopping before any store (" + lock + ":0)\n");
   EXPECT_EQ(firstResult.exitStatus, 0) << firstResult.err;
   EXPECT_EQ(firstResult.out, "set 0\nset 0\n");
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\nB 2\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nA 1\nB 2\n");
   // Once the first has ended, the folder is free again.
   EXPECT_EQ(Run("capture", {"set", "C", "3"}).out, "set 0\n");
 }
@@ -213,7 +213,7 @@ TEST_F(ZYNRecordProcessTest, EveryStoreReachesTheFileBeforeACrash) {
   ProcessResult crashed =
       Run("capture", {"set", "A", "1", "set", "B", "2", "abort"});
   EXPECT_NE(crashed.signal, 0);
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\nB 2\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nA 1\nB 2\n");
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(m_Dir))
     entries.push_back(entry.path().filename());
@@ -231,7 +231,7 @@ TEST_F(ZYNRecordProcessTest, TheServiceOutlivesStaticDestructors) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "set 0\ncapture\nset-at-exit 0\n");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nA 1\nZ 9\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nA 1\nZ 9\n");
 }
 
 TEST_F(ZYNRecordProcessTest, ANameThatWouldBreakTheFormatIsRefused) {
@@ -243,7 +243,7 @@ TEST_F(ZYNRecordProcessTest, ANameThatWouldBreakTheFormatIsRefused) {
             "non-empty printable ASCII without blanks\n"
             "ZYNRecord: cannot store a level under \"\": a name must be "
             "non-empty printable ASCII without blanks\n");
-  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 1\nC 3\n");
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nC 3\n");
 }
 
 TEST_F(ZYNRecordProcessTest, StoresThatCannotBeWrittenAreCounted) {

@@ -176,7 +176,7 @@ TEST_F(ZYNEscToolTest, AReplayInAnotherProcessGivesBackTheCapture) {
   std::ifstream in(RecordFile());
   std::ostringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "ZYNRecord capture.ver 1\nRec 1\nVersion 5\n");
+  EXPECT_EQ(text.str(), "ZYNRecord capture.ver 2\nRec 1\nVersion 5\n");
 
   // The replay takes the recorded values, whatever the rules say now.
   UseRecord("replay");
