@@ -73,6 +73,14 @@ void LockFolder(ZYNRecordCapture& ioCapture, const std::string& iFolder) {
   FailedStore();
 }
 
+// The stores are in the file, but its sorted form could not be written.
+void WarnUnsorted(const std::string& iError) {
+  std::fprintf(stderr,
+               "ZYNRecord: capture: warning: cannot write the sorted record: "
+               "%s; the record keeps its lines as stored\n",
+               iError.c_str());
+}
+
 void EndCaptureAtExit() { ZYNRecordEndCapture(); }
 
 }  // namespace
@@ -91,10 +99,7 @@ void ZYNRecordEndCapture() {
                  error.c_str());
     FailedStore();
   } else if (!error.empty()) {
-    std::fprintf(stderr,
-                 "ZYNRecord: capture: warning: cannot write the sorted "
-                 "record: %s; the record keeps its lines as stored\n",
-                 error.c_str());
+    WarnUnsorted(error);
   }
 }
 
@@ -190,11 +195,7 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
                  std::string(name).c_str(), error.c_str());
     return FailedStore();
   }
-  if (!error.empty())
-    std::fprintf(stderr,
-                 "ZYNRecord: capture: warning: cannot write the sorted "
-                 "record: %s; the record keeps its lines as stored\n",
-                 error.c_str());
+  if (!error.empty()) WarnUnsorted(error);
   return 0;
 }
 

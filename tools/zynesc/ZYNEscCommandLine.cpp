@@ -204,6 +204,8 @@ Settings (environment variables):
   ZYN_RECORD_MODE       capture or replay: turns the record/replay service on
                         (only under TSW_ODT_IN)
   ZYN_RECORD_DIR        folder of the record file capture.ver (default: .)
+  ZYN_RECORD_SYNC       each (default): a store returns once on disk; end: one
+                        sync at the end of the capture (a crash keeps a prefix)
   ZYN_ESC_DUMP_FILE     file the dump report is written to (default: stdout)
   ZYN_COLLEC_SORT_CHECK 1 checks the platform's sorts against qsort
   ZYN_PLATFORM_CALL_LOG file the platform logs its load-time entry points to

@@ -26,6 +26,8 @@ int ZYNEscRunReport::Finish() const {
   if (m_nRefused)
     reasons.push_back(Counted(m_nRefused, "dictionary file refused",
                               "dictionary files refused"));
+  // A capture's end may still fail (ZYN_RECORD_SYNC=end): before counting.
+  ZYNRecordEndCapture();
   if (int n = ZYNRecordFailedStoreCount())
     reasons.push_back(Counted(n, "store of the record failed",
                               "stores of the record failed"));
