@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ZYNEscHarness.h"
 #include "ZYNEscSystemItfExport.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNRawColl.h"
@@ -163,6 +164,29 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 // second thread enters while another is inside, naming both entry points.
 // What it hands out (statuses, texts, lists, ZYNEscDecisionInfo) are the
 // caller's own values and may go to any thread.
+//
+// Results and errors. The first entry points (IsActive and
+// GetAfrValueFromVarName, GetRecordODTVersion, ResetVariable,
+// ResetAllVariables, the dump) keep the results each one states, and report
+// what goes wrong on standard error. Those added beside them (GetDecisionInfo,
+// GetVariableNames, ZYNEscVariableOverride, the JSON dictionary module) follow
+// one rule:
+//  - a question decides nothing and prints nothing: its code is its whole
+//    answer, for its caller to word. S_OK: answered. S_FALSE: a question
+//    that can be answered, with nothing to give yet.
+//  - E_INVALIDARG: the variable asked about is none of the dictionary's: its
+//    name is empty, or the dictionary does not hold it, or the dictionary's
+//    name is empty (then nothing is loaded).
+//  - E_FAIL: the dictionary cannot be loaded. Asked of a dictionary alone,
+//    the empty name is one that cannot (no component has it; nothing is
+//    loaded).
+//  - a live override answers for the names it was given, whatever they are,
+//    ahead of every check; it checks nothing and prints nothing.
+//  - what reads a file says why it refuses it: each fault one line on
+//    standard error ("json dictionary FILE: ..."), and E_FAIL; a reading
+//    that fails (no memory) is one such line too, never an exception.
+// The README's table "Results and errors" gives both kinds, entry point by
+// entry point.
 class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
  public:
   // Never built: every member is static.
@@ -190,19 +214,19 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
                                const ZYNString& isVarName);
   // Forgets every decision of a dictionary; codes as ResetVariable.
   static HRESULT ResetAllVariables(const ZYNString& isDicoName);
-  // The reason of the decision IsActive gives for the variable: S_OK with
-  // oInfo filled when the variable has a decision (cached, or answered by a
-  // live override); S_FALSE when it has none yet (oInfo untouched);
-  // E_INVALIDARG for an empty name or a variable the dictionary does not
-  // hold; E_FAIL when the dictionary cannot be loaded. Loads the dictionary
-  // like IsActive, but never decides and prints nothing of its own.
+  // The reason of the decision IsActive gives for the variable, by the rule
+  // above: S_OK with oInfo filled when the variable has a decision (cached,
+  // or answered by a live override); S_FALSE when it has none yet (oInfo
+  // untouched); E_INVALIDARG for an empty name or a variable the dictionary
+  // does not hold; E_FAIL when the dictionary cannot be loaded. Loads the
+  // dictionary like IsActive, but never decides.
   static HRESULT GetDecisionInfo(const ZYNString& isDicoName,
                                  const ZYNString& isVarName,
                                  ZYNEscDecisionInfo& oInfo);
   // The names of the dictionary's variables, in its order, null records
-  // skipped (a repeated name appears each time): S_OK, or E_FAIL when the
-  // dictionary cannot be loaded (oNames then emptied). Loads the dictionary
-  // like IsActive; decides nothing.
+  // skipped (a repeated name appears each time), by the rule above: S_OK, or
+  // E_FAIL when the dictionary cannot be loaded or its name is empty (oNames
+  // then emptied). Loads the dictionary like IsActive; decides nothing.
   static HRESULT GetVariableNames(const ZYNString& isDicoName,
                                   ZYNListValZYNString& oNames);
   // "TRUE" when the variable is active (a full IsActive), else "FALSE".
@@ -210,6 +234,11 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
                                                  const ZYNString& isVarName);
   // "$" followed by the variable's name.
   static ZYNUnicodeString GetAfrVarNameFromVarName(const ZYNString& isVarName);
+  // Whether the run is under the test harness (kZYNEscHarnessSetting set),
+  // as the library read it once when it loaded: the traces, the checks that
+  // stop a run and the record follow this answer, whatever the environment
+  // says later. O(1).
+  static bool IsUnderHarness();
   // The process-wide data, for the modules that launch or read the dump
   // (the dump component, the zynesc program).
   static ZYNEscVariablesData& GetData() { return s_Data; }

@@ -3,7 +3,9 @@
 #include "ZYNEJsonDictionary.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
+#include <string_view>
+#include <unordered_set>
 
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscVariablesManager.h"
@@ -46,17 +48,42 @@ int ZYNEJsonDictionary::GetDeactivationLimit() {
   return m_Data._iDeactivationLimit;
 }
 
+namespace {
+
+// Whether the library, under the harness, stops at a name of the dictionary
+// met a second time (a null entry counts as the empty name, as the library
+// lists it). Linear in the entries.
+bool LibraryStopsAtARepeat(const ZYNJsonDictionaryData& iData) {
+  std::unordered_set<std::string_view> names;
+  names.reserve(iData._Variables.size());
+  for (const auto& entry : iData._Variables)
+    if (!names.insert(entry ? std::string_view(entry->_Name) : "").second)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 HRESULT ZYNEJsonDictionary::CreateFromFile(const char* iPath, const GUID& iIID,
                                            void** oppv) {
   if (!iPath || !oppv) return E_INVALIDARG;
   *oppv = nullptr;
-  ZYNJsonDictionaryReading reading = ZYNReadJsonDictionaryFile(iPath);
+  ZYNJsonDictionaryReading reading;
+  try {
+    reading = ZYNReadJsonDictionaryFile(iPath);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "json dictionary %s: cannot be loaded: %s\n", iPath,
+                 e.what());
+    return E_FAIL;
+  }
   for (const std::string& fault : reading._Faults)
     std::fprintf(stderr, "%s\n", fault.c_str());
   if (!reading._Faults.empty()) return E_FAIL;
-  // Under the test harness the library itself stops at a repeated or empty
-  // name; elsewhere it takes them, so the reader says so.
-  if (!std::getenv("TSW_ODT_IN"))
+  // Under the test harness the library stops at a repeated name with its
+  // own line, and the module's warnings would only come before it; any
+  // other warning (a single empty name) stops nothing, and is printed.
+  if (!ZYNEscVariablesManager::IsUnderHarness() ||
+      !LibraryStopsAtARepeat(reading._Data))
     for (const std::string& warning : reading._Warnings)
       std::fprintf(stderr, "%s\n", warning.c_str());
   auto* pDictionary = new ZYNEJsonDictionary(std::move(reading._Data));

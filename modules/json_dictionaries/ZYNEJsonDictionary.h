@@ -15,9 +15,11 @@ class ZYNEJsonDictionary : public ZYNComponent<ZYNIEscVariablesDictionary> {
   int GetDeactivationLimit() override;
 
   // Reads the file iPath; when it is accepted creates the component and
-  // answers iIID on it, after writing its warnings on standard error (but
-  // under the test harness, which stops on them). On a refusal writes each
-  // fault on a line of standard error and returns E_FAIL.
+  // answers iIID on it, after writing its warnings on standard error (kept
+  // back under the test harness when the library will stop at a repeated
+  // name). On a refusal writes each fault on a line of standard error and
+  // returns E_FAIL; a reading that fails (no memory) is one line and E_FAIL
+  // too. E_INVALIDARG for a null path or output.
   static HRESULT CreateFromFile(const char* iPath, const GUID& iIID,
                                 void** oppv);
 

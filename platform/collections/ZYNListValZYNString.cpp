@@ -14,7 +14,7 @@ using zyn::platform::LocateIn;
 namespace {
 
 // The path under which this unit reports its fatal stops.
-const char kUnitPath[] = "platform/src/ZYNListValZYNString";
+const char kUnitPath[] = "platform/collections/ZYNListValZYNString";
 
 }  // namespace
 

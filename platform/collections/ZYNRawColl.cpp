@@ -10,7 +10,7 @@ using zyn::platform::LocateIn;
 namespace {
 
 // The path under which this unit reports its fatal stops.
-const char kUnitPath[] = "platform/src/ZYNRawColl";
+const char kUnitPath[] = "platform/collections/ZYNRawColl";
 
 }  // namespace
 

@@ -123,32 +123,26 @@ TEST_F(ZYNJsonDictionaryComponentTest,
         "  null,\n"
         "  {\"name\": \"A\", \"level\": 1}]}");
   const std::string file = (m_Dir / "first" / "D.json").string();
-  // Under the test harness the library stops on them: no warning then.
-  for (bool bHarness : {false, true}) {
-    SCOPED_TRACE(bHarness ? "harness" : "no harness");
-    zyntest::ScopedEnv harness(
-        "TSW_ODT_IN",
-        bHarness ? std::optional<std::string>("1") : std::nullopt);
-    ::testing::internal::CaptureStderr();
-    ZYNIEscVariablesDictionary* pDico = Create("D");
-    std::string err = ::testing::internal::GetCapturedStderr();
-    ASSERT_NE(pDico, nullptr);
-    ZYNRawCollPV infos(0);
-    pDico->GetVariablesInfo(infos);
-    EXPECT_EQ(infos.Size(), 4);
-    for (int i = 1; i <= infos.Size(); ++i)
-      delete static_cast<struct_EscVariableInfo*>(infos[i]);
-    pDico->Release();
-    EXPECT_EQ(err, bHarness ? ""
-                            : "json dictionary " + file +
-                                  ": warning: variables[1] (\"\") at line 3 "
-                                  "has an empty name\n"
-                                  "json dictionary " +
-                                  file +
-                                  ": warning: variables[3] (\"A\") at line 5 "
-                                  "has the name of variables[0] (\"A\") at "
-                                  "line 2\n");
-  }
+  // Outside the harness the library takes them, so the module says so (the
+  // harness, read when the library loads, is seen in ZYNModuleProcessTest).
+  ::testing::internal::CaptureStderr();
+  ZYNIEscVariablesDictionary* pDico = Create("D");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(pDico, nullptr);
+  ZYNRawCollPV infos(0);
+  pDico->GetVariablesInfo(infos);
+  EXPECT_EQ(infos.Size(), 4);
+  for (int i = 1; i <= infos.Size(); ++i)
+    delete static_cast<struct_EscVariableInfo*>(infos[i]);
+  pDico->Release();
+  EXPECT_EQ(err, "json dictionary " + file +
+                     ": warning: variables[1] (\"\") at line 3 "
+                     "has an empty name\n"
+                     "json dictionary " +
+                     file +
+                     ": warning: variables[3] (\"A\") at line 5 "
+                     "has the name of variables[0] (\"A\") at "
+                     "line 2\n");
 }
 
 TEST_F(ZYNJsonDictionaryComponentTest, EveryFaultOfARefusedFileIsALine) {

@@ -136,4 +136,54 @@ TEST_F(ZYNModuleProcessTest, TheDumpRunsOnlyWhenTheLibraryLaunchesIt) {
   }
 }
 
+// Under the harness the library stops at a repeated name (a null entry is
+// the empty name) with its own line, and the module keeps its warnings back;
+// a single empty name stops nothing, so the module's warning is the only
+// word of it. The harness is read when the library loads: fresh processes.
+TEST_F(ZYNModuleProcessTest, UnderTheHarnessOnlyTheWarningsOfNoStopArePrinted) {
+  struct Case {
+    const char* _pName;
+    const char* _pText;
+    int _iStatus;
+    std::string _Out;
+    std::string _Err;
+  };
+  const std::string kWarning =
+      ": warning: variables[1] (\"\") at line 3 "
+      "has an empty name\n";
+  const std::string kStop =
+      "ZYN FATAL ERROR: FALSE "
+      "(ZYNEscSystemItf/ZYNEscSystemVariables.m/src/ZYNEscVariablesManager:"
+      "148)\n";
+  const Case cases[] = {
+      {"Repeats",
+       "{\"variables\": [\n  {\"name\": \"A\"},\n  {\"name\": \"\"},\n"
+       "  null,\n  {\"name\": \"A\", \"level\": 1}]}",
+       3, "Variable  In dico Repeats is present two times", kStop},
+      {"NullAndEmpty",
+       "{\"variables\": [\n  {\"name\": \"X\"},\n"
+       "  {\"name\": \"\"},\n  null]}",
+       3, "Variable  In dico NullAndEmpty is present two times", kStop},
+      {"OneEmpty",
+       "{\"variables\": [\n  {\"name\": \"A\", \"level\": 1},\n"
+       "  {\"name\": \"\"}]}",
+       0,
+       "ZYNEscVariables : Variable                                        A "
+       "  ACTIVATED in dico OneEmpty : activation forced by environnement "
+       "(current level)\n=> A 1\n"
+       "ZYNEscVariables : Variable                                          "
+       "DEACTIVATED in dico OneEmpty : not activated, value not set in this "
+       "env\n=>  0\n",
+       "json dictionary " + (m_Dir / "OneEmpty.json").string() + kWarning},
+  };
+  m_Env["TSW_ODT_IN"] = "";
+  for (const Case& c : cases) {
+    std::ofstream(m_Dir / (std::string(c._pName) + ".json")) << c._pText;
+    ProcessResult result = Zynesc("list " + std::string(c._pName) + "\n");
+    EXPECT_EQ(result.exitStatus, c._iStatus) << c._pName;
+    EXPECT_EQ(result.out, c._Out) << c._pName;
+    EXPECT_EQ(result.err, c._Err) << c._pName;
+  }
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kUnit[] = "platform/src/ZYNListValZYNString";
+const char kUnit[] = "platform/collections/ZYNListValZYNString";
 
 ZYNListValZYNString MakeList(std::initializer_list<const char*> iTexts) {
   ZYNListValZYNString list;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kUnit[] = "platform/src/ZYNRawColl";
+const char kUnit[] = "platform/collections/ZYNRawColl";
 
 std::vector<int> Values(const ZYNRawCollint& iList) {
   std::vector<int> out;

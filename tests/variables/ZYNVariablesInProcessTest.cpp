@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -16,8 +17,23 @@
 #include "ZYNEscVariablesTestAccess.h"
 #include "ZYNLiveObjects.h"
 #include "ZYNTestDictionary.h"
+#include "ZYNTestFiles.h"
 
 namespace {
+
+// The harness flag is the one the library read when it loaded: a setting
+// changed later changes nothing of what it answers.
+TEST(VariablesHarnessFlag, ReadOnceWhenTheLibraryLoads) {
+  const bool bAtLoad = ZYNEscVariablesManager::IsUnderHarness();
+  EXPECT_EQ(bAtLoad, ZYNEscVariablesTestAccess::InODT() == 1);
+  {
+    zyntest::ScopedEnv flipped(
+        kZYNEscHarnessSetting,
+        bAtLoad ? std::nullopt : std::optional<std::string>(""));
+    EXPECT_EQ(ZYNEscVariablesManager::IsUnderHarness(), bAtLoad);
+  }
+  EXPECT_EQ(ZYNEscVariablesManager::IsUnderHarness(), bAtLoad);
+}
 
 TEST(VariableInfo, ConstructorsFillEveryField) {
   const struct_EscVariableInfo full("V", "note", 3, 2, "G", 1);

@@ -1,5 +1,6 @@
 #include "ZYNEscSettingsWarnings.h"
 
+#include "ZYNEscHarness.h"
 #include "ZYNInt32Text.h"
 
 #include <cstring>
@@ -8,7 +9,9 @@
 std::vector<std::string> ZYNEscSettingsWarnings(
     const ZYNEscSettingReader& iRead, const char* isDefaultLevel) {
   std::vector<std::string> warnings;
-  const bool bHarness = iRead("TSW_ODT_IN") != nullptr;
+  // The library reads the harness setting only when it loads, after these
+  // warnings: they judge it by the library's own rule.
+  const bool bHarness = iRead(kZYNEscHarnessSetting) != nullptr;
   if (const char* pMode = iRead("ZYN_RECORD_MODE"); pMode && !bHarness) {
     if (std::strcmp(pMode, "capture") == 0)
       warnings.push_back(

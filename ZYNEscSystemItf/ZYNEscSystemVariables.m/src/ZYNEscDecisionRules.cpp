@@ -260,8 +260,9 @@ void ApplyRecordedValue(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
     ApplyRecordedValue(input, profile, decision);
     zyn::variables::TraceDecision(input, decision);
   }
-  // The index never changes once the dictionary is loaded: the entry found
-  // before the rules ran is still the variable's.
+  // The index's entries never move once the dictionary is loaded (only
+  // their data change): the entry found before the rules ran is still the
+  // variable's.
   ioDico.AddDecision(*ipEntry, decision._Status,
                      ZYNEscPackReason(decision._eReason, decision._iDetail));
   return decision._Status;

@@ -117,6 +117,8 @@ HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
   const ZYNEscOneThreadScope oneThread(
       "ZYNEscVariablesManager::GetVariableNames");
   oNames.RemoveAll();
+  // No component has the empty name: nothing is asked of the platform.
+  if (isDicoName == "") return E_FAIL;
   struct_EscVariableDico* pDico = GetVariableDico(isDicoName);
   if (!pDico) return E_FAIL;
   const ZYNEscVariableTable& variables = pDico->_Variables;

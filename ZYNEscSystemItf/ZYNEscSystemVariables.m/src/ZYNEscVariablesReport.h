@@ -6,11 +6,12 @@
 
 namespace zyn::variables {
 
-// The path under which the variables system reports its errors. The line
-// numbers given with it (to DumpUnexpectedError, ZYNFatalErrorSimple,
-// ZYNSysCheckFailureSimple and in the recording messages) are part of the
-// library's contract: the readers of the reports match them, so they stay
-// literal and unchanged wherever the code moves.
+// The path under which the variables system reports its errors: the name
+// its reports' readers know it by, kept by every unit it is split into, not
+// the file of the code. The line numbers given with it (to DumpUnexpectedError,
+// ZYNFatalErrorSimple, ZYNSysCheckFailureSimple and in the recording messages)
+// are part of the library's contract: the readers of the reports match them, so
+// they stay literal and unchanged wherever the code moves.
 inline constexpr const char* kUnitPath =
     "ZYNEscSystemItf/ZYNEscSystemVariables.m/src/ZYNEscVariablesManager";
 

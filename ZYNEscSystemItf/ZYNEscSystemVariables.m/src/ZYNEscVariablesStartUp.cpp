@@ -52,7 +52,7 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _pLatestOverride(nullptr) {
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
-  _iInODT = ZYNGetEnv("TSW_ODT_IN") ? 1 : 0;
+  _iInODT = ZYNGetEnv(kZYNEscHarnessSetting) ? 1 : 0;
   if (iLevelQuery == 0) {
     _iMovraLevel = levelInfo._Values[1];
     _iSubLevel = levelInfo._Values[2];
@@ -105,6 +105,8 @@ ZYNEscVariablesData::~ZYNEscVariablesData() {
 // the interfaces unit), whatever the link order.
 ZYNEscVariablesData ZYNEscVariablesManager::s_Data
     __attribute__((init_priority(2001)));
+
+bool ZYNEscVariablesManager::IsUnderHarness() { return s_Data._iInODT == 1; }
 
 ZYNEscVariablesManager::ZYNEscVariablesManager() = default;
 ZYNEscVariablesManager::~ZYNEscVariablesManager() = default;
