@@ -229,6 +229,13 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
   // then emptied). Loads the dictionary like IsActive; decides nothing.
   static HRESULT GetVariableNames(const ZYNString& isDicoName,
                                   ZYNListValZYNString& oNames);
+  // Whether a dictionary already loaded holds the variable, loading and
+  // deciding nothing: S_OK when it holds it; S_FALSE when it is loaded but
+  // holds no such variable (an empty name included); E_FAIL when it is not
+  // loaded (never asked for, or it could not be). Two lookups in name
+  // indexes, whatever their sizes; prints nothing.
+  static HRESULT FindLoadedVariable(const ZYNString& isDicoName,
+                                    const ZYNString& isVarName);
   // "TRUE" when the variable is active (a full IsActive), else "FALSE".
   static ZYNUnicodeString GetAfrValueFromVarName(const ZYNString& isDicoName,
                                                  const ZYNString& isVarName);

@@ -63,22 +63,25 @@ HRESULT Finish(HRESULT iResult, void** oppv) {
   return iResult;
 }
 
-// A file NAME+extension of a registered file factory. Sets obFound.
-HRESULT TryFileFactories(const char* iName, const GUID& iIID, void** oppv,
-                         bool& obFound) {
-  std::vector<FileFactoryEntry> entries;
-  {
-    ComponentRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.m_Mutex);
-    entries = registry.m_FileFactories;
-  }
-  for (const FileFactoryEntry& entry : entries) {
-    for (const std::string& folder :
-         ZYNSplitFolderList(std::getenv(entry.m_PathSetting.c_str()))) {
-      std::string path = Join(folder, iName + entry.m_Extension);
+// A file NAME+extension of a registered file factory, searched in the order
+// of iSearch. Sets obFound.
+HRESULT TryFileFactories(const char* iName, const ZYNComponentSearch& iSearch,
+                         const GUID& iIID, void** oppv, bool& obFound) {
+  for (const ZYNComponentSearch::FileSearch& search : iSearch._FileSearches) {
+    std::shared_ptr<ZYNFileComponentFactory> pFactory;
+    {
+      ComponentRegistry& registry = Registry();
+      std::lock_guard<std::mutex> lock(registry.m_Mutex);
+      for (const FileFactoryEntry& entry : registry.m_FileFactories)
+        if (entry.m_Extension == search._Extension) pFactory = entry.m_pFactory;
+    }
+    if (!pFactory) continue;  // removed meanwhile
+    for (const std::string& folder : search._Folders) {
+      std::string path =
+          ZYNComponentFileIn(folder, iName, search._Extension.c_str());
       if (!IsRegularFile(path)) continue;
       obFound = true;
-      return Finish((*entry.m_pFactory)(path.c_str(), iName, iIID, oppv), oppv);
+      return Finish((*pFactory)(path.c_str(), iName, iIID, oppv), oppv);
     }
   }
   obFound = false;
@@ -92,7 +95,7 @@ HRESULT TryComponentModule(const char* iName,
                            const GUID& iIID, void** oppv, bool& obFound) {
   obFound = false;
   for (const std::string& folder : iFolders) {
-    std::string path = Join(folder, std::string(iName) + ".so");
+    std::string path = ZYNComponentFileIn(folder, iName, ".so");
     if (!IsRegularFile(path)) continue;
     obFound = true;
     if (!zyn::platform::LoadComponentModule(path)) return E_FAIL;
@@ -134,14 +137,37 @@ HRESULT ZYNInstantiateComponent(const char* iName, const GUID& iIID,
     return Finish((*pFactory)(iIID, oppv), oppv);
   if (!ZYNIsSafeComponentName(iName)) return E_FAIL;
 
-  std::vector<std::string> folders = ZYNComponentSearchFolders();
-  zyn::platform::LoadFileFactoryModules(folders);
+  const ZYNComponentSearch search = ZYNComponentSearchFor(iName);
   bool bFound = false;
-  HRESULT hr = TryFileFactories(iName, iIID, oppv, bFound);
+  HRESULT hr = TryFileFactories(iName, search, iIID, oppv, bFound);
   if (bFound) return hr;
-  hr = TryComponentModule(iName, folders, iIID, oppv, bFound);
+  hr = TryComponentModule(iName, search._ModuleFolders, iIID, oppv, bFound);
   if (bFound) return hr;
   return E_FAIL;
+}
+
+ZYNComponentSearch ZYNComponentSearchFor(const char* iName) {
+  ZYNComponentSearch search;
+  if (!iName) return search;
+  ZYNOMModule::RunPendingInitializers();
+  search._bFactory = FindFactory(iName) != nullptr;
+  search._bSafeName = ZYNIsSafeComponentName(iName);
+  if (!search._bSafeName) return search;
+  search._ModuleFolders = ZYNComponentSearchFolders();
+  zyn::platform::LoadFileFactoryModules(search._ModuleFolders);
+  ComponentRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.m_Mutex);
+  for (const FileFactoryEntry& entry : registry.m_FileFactories)
+    search._FileSearches.push_back(
+        {entry.m_Extension, entry.m_PathSetting,
+         ZYNSplitFolderList(std::getenv(entry.m_PathSetting.c_str()))});
+  return search;
+}
+
+std::string ZYNComponentFileIn(const std::string& iFolder,
+                               const std::string& iName,
+                               const char* iExtension) {
+  return Join(iFolder, iName + iExtension);
 }
 
 void ZYNRegisterComponentFactory(const char* iName,

@@ -41,6 +41,34 @@ ZYN_PLATFORM_API std::vector<std::string> ZYNComponentSearchFolders();
 // Every search by a folder-list setting splits it this way.
 ZYN_PLATFORM_API std::vector<std::string> ZYNSplitFolderList(const char* iList);
 
+// Where ZYNInstantiateComponent looks for a name, in its order: the factory
+// registered under it; then, for each file factory in registration order,
+// the file NAME+_Extension in each folder of its setting; then the module
+// NAME.so in each of the module folders. The first file found is the one
+// creation uses, whatever it gives.
+struct ZYNComponentSearch {
+  struct FileSearch {
+    std::string _Extension;             // such as ".json"
+    std::string _Setting;               // its ':'-separated folder list
+    std::vector<std::string> _Folders;  // that list, split
+  };
+  bool _bFactory = false;   // a factory is registered under the name
+  bool _bSafeName = false;  // the name may be turned into a file name: when
+                            // not, no file is searched
+  std::vector<FileSearch> _FileSearches;
+  std::vector<std::string> _ModuleFolders;  // ZYNComponentSearchFolders()
+};
+
+// The search for iName as ZYNInstantiateComponent would make it now: loads
+// the file-factory modules of the module folders first, as it does, so that
+// their factories are listed. Reads the settings at each call.
+ZYN_PLATFORM_API ZYNComponentSearch ZYNComponentSearchFor(const char* iName);
+
+// The file iName+iExtension in iFolder ('/' added unless it ends with one).
+ZYN_PLATFORM_API std::string ZYNComponentFileIn(const std::string& iFolder,
+                                                const std::string& iName,
+                                                const char* iExtension);
+
 // Registers a factory under a component name, replacing any previous one.
 ZYN_PLATFORM_API void ZYNRegisterComponentFactory(const char* iName,
                                                   ZYNComponentFactory iFactory);

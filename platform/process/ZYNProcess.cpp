@@ -17,9 +17,21 @@
 
 #include "ZYNPlatformReport.h"
 
+namespace {
+
+std::atomic<void (*)(bool)> s_pOutputFlush{nullptr};
+
+void FlushHeldOutput(bool ibAll) {
+  if (void (*pFlush)(bool) = s_pOutputFlush.load(std::memory_order_acquire))
+    pFlush(ibAll);
+}
+
+}  // namespace
+
 namespace zyn::platform {
 
 void WriteErrorLine(const std::string& iLine) {
+  FlushHeldOutput(false);
   std::string line = iLine + "\n";
   const char* p = line.data();
   std::size_t iLeft = line.size();
@@ -62,6 +74,7 @@ void ZYNFatalErrorSimple(const char* iText, const char* iFile, int iLine) {
   // What the process printed so far must not be lost with it.
   std::cout.flush();
   std::fflush(stdout);
+  FlushHeldOutput(true);
   WriteErrorLine(CheckReport("ZYN FATAL ERROR: ", iText, iFile, iLine));
   ::_exit(ZYN_FATAL_EXIT_STATUS);
 }
@@ -72,6 +85,10 @@ void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
 }
 
 void ZYNReturnFreeMemory() { malloc_trim(0); }
+
+void ZYNSetOutputFlush(void (*ipFlush)(bool)) {
+  s_pOutputFlush.store(ipFlush, std::memory_order_release);
+}
 
 int ZYNCheckFailureCount() {
   return s_iCheckFailureCount.load(std::memory_order_relaxed);

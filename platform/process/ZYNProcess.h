@@ -29,6 +29,15 @@ ZYN_PLATFORM_API int ZYNGetMOVRALevelInfo(ZYNMOVRALevelInfo& oInfo);
                                                        const char* iFile,
                                                        int iLine);
 
+// Sets the function that writes out what a program holds back of its
+// standard output beyond stdio (null, the default: none). The platform calls
+// it before each report it writes on standard error, asking for what the
+// program deems complete (ibAll false: a program may hold back the text of
+// a step still running, as stdio's buffer would), and with ibAll true,
+// after flushing stdout, before a fatal stop. Set it once, before anything
+// runs.
+ZYN_PLATFORM_API void ZYNSetOutputFlush(void (*ipFlush)(bool ibAll));
+
 // Writes one line on standard error for a failed check and returns.
 ZYN_PLATFORM_API void ZYNSysCheckFailureSimple(const char* iText,
                                                const char* iFile, int iLine);

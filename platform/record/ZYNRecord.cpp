@@ -199,6 +199,11 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
   return 0;
 }
 
+bool ZYNRecord::HoldsSoftwareRecordLevel(const char* iName) const {
+  if (m_pStore->eMode != RecordMode::Replay) return false;
+  return m_pStore->levels.count(std::string(iName ? iName : "")) > 0;
+}
+
 int ZYNRecord::GetSoftwareRecordLevel(char* iName, int* opLevel) {
   if (m_pStore->eMode != RecordMode::Replay || !opLevel) return -1;
   std::string_view name = iName ? iName : "";

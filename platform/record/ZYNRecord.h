@@ -62,6 +62,9 @@ class ZYN_PLATFORM_API ZYNRecord {
   // Returns 0, or -1 (target untouched) when nothing is stored under it.
   // Costs a binary search among the recorded names.
   int GetSoftwareRecordLevel(char* iName, int* opLevel);
+  // During replay: whether a level is stored under iName, saying nothing
+  // (false outside replay). Logarithmic in the number of names.
+  bool HoldsSoftwareRecordLevel(const char* iName) const;
 
   ZYNRecord(const ZYNRecord&) = delete;
   ZYNRecord& operator=(const ZYNRecord&) = delete;

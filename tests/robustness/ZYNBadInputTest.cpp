@@ -175,19 +175,21 @@ TEST_F(BadInput, ACallLogThatCannotBeWrittenChangesNothing) {
   EXPECT_FALSE(fs::exists(m_Dir / "missing"));
 }
 
-TEST_F(BadInput, AWordWithANulByteIsRefusedAndNothingRuns) {
+TEST_F(BadInput, AWordWithANulByteIsRefusedAfterTheLinesBefore) {
   ProcessResult result = Script(
-      std::string("record-version N 1\nname a\0b\n", 28),
+      std::string("record-version N 1\nname a\0b\nname c\n", 35),
       {{"ZYN_RECORD_MODE", "capture"}, {"ZYN_RECORD_DIR", m_Dir.string()}});
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.out, "=> 1\n");
   EXPECT_EQ(result.err,
             "zynesc: warning: ZYN_RECORD_MODE=capture without TSW_ODT_IN: the "
             "statuses of variables are recorded only under the test harness, "
             "none will be\n"
             "zynesc: standard input, line 2: word 2 \"a\\x00b\" holds a NUL "
             "byte\n");
-  EXPECT_FALSE(fs::exists(m_Dir / "capture.ver"));
+  // The first line ran and stored its value; the refused line and the
+  // ones after it did not run.
+  EXPECT_TRUE(fs::exists(m_Dir / "capture.ver"));
 }
 
 TEST_F(BadInput, NamesAreHandedOnAsTheyAre) {

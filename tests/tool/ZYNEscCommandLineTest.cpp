@@ -44,6 +44,9 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
       {{"explain", "D", "V"}, ZYNEscCommandKind::Explain},
       {{"check", "a.json"}, ZYNEscCommandKind::Check},
       {{"check", "a.json", "b.json", "c"}, ZYNEscCommandKind::Check},
+      {{"check"}, ZYNEscCommandKind::Check},  // every file of the path
+      {{"which", "D"}, ZYNEscCommandKind::Which},
+      {{"which", "D", "E"}, ZYNEscCommandKind::Which},
   };
   for (const auto& [words, eKind] : good) {
     auto result = ZYNEscParseCommand(words);
@@ -54,7 +57,17 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
   const std::pair<Words, const char*> bad[] = {
       {{}, "no command"},
       {{"Is-Active", "D", "V"},
-       "unknown command \"Is-Active\" (zynesc --help lists the commands)"},
+       "unknown command \"Is-Active\": did you mean is-active? (zynesc "
+       "--help lists the commands)"},
+      {{"is-activ", "D", "V"},
+       "unknown command \"is-activ\": did you mean is-active? (zynesc "
+       "--help lists the commands)"},
+      {{"record-dif", "A", "B"},
+       "unknown command \"record-dif\": did you mean record-diff? (zynesc "
+       "--help lists the commands)"},
+      {{"frobnicate"},
+       "unknown command \"frobnicate\" (zynesc --help lists the commands)"},
+      {{"which"}, "which takes at least 1 word, got 0 (usage: which DICO...)"},
       {{"is-active", "D"},
        "is-active takes 2 words, got 1 (usage: is-active DICO VAR)"},
       {{"name"}, "name takes 1 word, got 0 (usage: name VAR)"},
@@ -72,8 +85,6 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
        "(usage: record-version NAME DEFAULT)"},
       {{"explain", "D"},
        "explain takes 2 words, got 1 (usage: explain DICO VAR)"},
-      {{"check"},
-       "check takes at least 1 word, got 0 (usage: check FILE.json...)"},
       {{"record-version", "N", "+-1"},
        "record-version: DEFAULT must be a decimal 32-bit integer, got "
        "\"+-1\" (usage: record-version NAME DEFAULT)"},
@@ -129,6 +140,13 @@ TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {
       {{"name", "--json"}, Mode::Command, false},
       {{"record-diff", "A", "B"}, Mode::RecordDiff, false},
       {{"--json", "record-diff"}, Mode::RecordDiff, true},
+      // Options in any order before the command; "--" ends them.
+      {{"--version", "--json"}, Mode::Version, true},
+      {{"-V"}, Mode::Version, false},
+      {{"-h", "--json"}, Mode::Help, true},
+      {{"--json", "--", "list", "D"}, Mode::Command, true},
+      {{"--", "-"}, Mode::Script, false},
+      {{"--json", "--"}, Mode::Script, true},
   };
   for (const Case& c : cases) {
     auto parsed = ZYNEscParseArguments(c._Args);
@@ -138,11 +156,29 @@ TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {
     EXPECT_EQ(invocation._eMode, c._eMode) << testing::PrintToString(c._Args);
     EXPECT_EQ(invocation._bJson, c._bJson) << testing::PrintToString(c._Args);
   }
-  for (const Words& bad :
-       {Words{"--json", "--json"}, Words{"--version", "x"}, Words{"-", "-"}}) {
-    auto parsed = ZYNEscParseArguments(bad);
-    EXPECT_TRUE(std::holds_alternative<ZYNEscUsageError>(parsed))
-        << testing::PrintToString(bad);
+  const std::pair<Words, const char*> bad[] = {
+      {{"--json", "--json"}, "option \"--json\" given twice"},
+      {{"--version", "x"}, "--version takes no command, got \"x\""},
+      {{"--help", "x"}, "--help takes no command, got \"x\""},
+      {{"-h", "-V"}, "--help and --version go alone"},
+      {{"-", "-"}, "unknown command \"-\" (zynesc --help lists the commands)"},
+      {{"--jsn", "list", "D"},
+       "unknown option \"--jsn\": did you mean --json? (zynesc --help "
+       "lists the options)"},
+      {{"--verison"},
+       "unknown option \"--verison\": did you mean --version? (zynesc "
+       "--help lists the options)"},
+      {{"--frobnicate"},
+       "unknown option \"--frobnicate\" (zynesc --help lists the options)"},
+      // After "--", a word that looks like an option is the command.
+      {{"--", "--json"},
+       "unknown command \"--json\" (zynesc --help lists the commands)"},
+  };
+  for (const auto& [words, pText] : bad) {
+    auto parsed = ZYNEscParseArguments(words);
+    ASSERT_TRUE(std::holds_alternative<ZYNEscUsageError>(parsed))
+        << testing::PrintToString(words);
+    EXPECT_EQ(std::get<ZYNEscUsageError>(parsed)._Text, pText);
   }
 }
 

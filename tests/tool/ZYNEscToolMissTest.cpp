@@ -128,13 +128,18 @@ TEST_F(ZYNEscToolMissTest, TheLibrarysOwnLinesStayAndCountsAddUp) {
       << broken.err;
 }
 
-TEST_F(ZYNEscToolMissTest, AUsageErrorStillEndsWithTwoAndRunsNothing) {
+TEST_F(ZYNEscToolMissTest, AUsageErrorStillEndsWithTwoAfterTheMiss) {
   ProcessResult result = Script("is-active Chekout ChkBase\nlist\n");
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "zynesc: standard input, line 2: list takes 1 word, got 0 (usage: "
-            "list DICO)\n");
+  EXPECT_EQ(result.out, "=> 0\n");
+  const std::string own = OwnLines(result.err);
+  EXPECT_EQ(own.rfind("zynesc: is-active: dictionary \"Chekout\" not found", 0),
+            0u)
+      << own;
+  EXPECT_NE(own.find("\nzynesc: standard input, line 2: list takes 1 word, "
+                     "got 0 (usage: list DICO)\n"),
+            std::string::npos)
+      << own;
 }
 
 }  // namespace

@@ -105,11 +105,21 @@ TEST_F(ZYNEscToolReportTest, JsonGivesOneObjectALine) {
       "4\nlaunch-dump\nlist T\nlist Missing\nexplain T Lvl\n",
       {"--json"});
   EXPECT_EQ(result.exitStatus, 1);
+  // Every line is one object: the commands' results, and the library's own
+  // lines each an object {"output"} of its own.
   std::vector<nlohmann::json> objects;
+  std::vector<std::string> outputs;
   std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("ZYNEscVariables", 0) != 0)
-      objects.push_back(nlohmann::json::parse(line));
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json object = nlohmann::json::parse(line);
+    if (object.contains("output"))
+      outputs.push_back(object["output"]);
+    else
+      objects.push_back(std::move(object));
+  }
+  ASSERT_FALSE(outputs.empty());
+  for (const std::string& output : outputs)
+    EXPECT_EQ(output.rfind("ZYNEscVariables", 0), 0u) << output;
   ASSERT_EQ(objects.size(), 9u) << result.out;
   EXPECT_EQ(objects[0], nlohmann::json::parse(
                             R"({"command": "is-active",
@@ -128,7 +138,8 @@ TEST_F(ZYNEscToolReportTest, JsonGivesOneObjectALine) {
       "status": 1, "reason": "Level", "detail": "", "level": 1,
       "subLevel": -1, "currentLevel": 1})"));
   // The library's traces keep their place, each before its result.
-  EXPECT_EQ(result.out.rfind("ZYNEscVariables : Variable", 0), 0u);
+  EXPECT_EQ(result.out.rfind("{\"output\":\"ZYNEscVariables : Variable", 0),
+            0u);
 }
 
 TEST_F(ZYNEscToolReportTest, NamesThatWouldBreakALineAreEscaped) {

@@ -223,27 +223,60 @@ TEST_F(ZYNEscToolTest, AUsageErrorRunsNothing) {
        "",
        "zynesc: record-version: DEFAULT must be a decimal 32-bit integer, "
        "got \"x\" (usage: record-version NAME DEFAULT)\n"},
-      {{"--help", "x"},
+      {{"--help", "x"}, "", "zynesc: --help takes no command, got \"x\"\n"},
+      {{"is-activ", "T", "Lvl"},
        "",
-       "zynesc: unknown command \"--help\" (zynesc --help lists the "
-       "commands)\n"},
-      {{},
-       "record-version N 1\nis-active T Lvl\nlist\nname A\n",
-       "zynesc: standard input, line 3: list takes 1 word, got 0 (usage: "
-       "list DICO)\n"},
-      {{},
-       "record-version N 1\nrecord-version N 99999999999\n",
-       "zynesc: standard input, line 2: record-version: DEFAULT must be a "
-       "decimal 32-bit integer, got \"99999999999\" (usage: record-version "
-       "NAME DEFAULT)\n"},
+       "zynesc: unknown command \"is-activ\": did you mean is-active? "
+       "(zynesc --help lists the commands)\n"},
+      {{"--jsn", "is-active", "T", "Lvl"},
+       "",
+       "zynesc: unknown option \"--jsn\": did you mean --json? (zynesc "
+       "--help lists the options)\n"},
   };
   for (const Case& c : cases) {
-    ProcessResult result = c._Args.empty() ? Script(c._Script) : Args(c._Args);
+    ProcessResult result = Args(c._Args);
     EXPECT_EQ(result.exitStatus, 2) << c._Err;
     EXPECT_EQ(result.out, "") << c._Err;
     EXPECT_EQ(result.err, c._Err);
     // Nothing ran: the record service was never started.
     EXPECT_FALSE(fs::exists(RecordFile())) << c._Err;
+  }
+}
+
+TEST_F(ZYNEscToolTest, AScriptStopsAtItsBadLineAfterTheLinesBeforeIt) {
+  UseRecord("capture");
+  m_Env["TSW_ODT_IN"] = "1";
+  struct Case {
+    std::string _Script;
+    std::string _Out;  // the results of the lines before the bad one
+    std::string _Err;
+  };
+  const Case cases[] = {
+      {"record-version N 1\nis-active T Lvl\nlist\nname A\n",
+       VersionTrace("N", 1) + "=> 1\n" +
+           Trace("Lvl", true, "T",
+                 "activation forced by environnement (current level)") +
+           "=> 1\n",
+       "zynesc: standard input, line 3: list takes 1 word, got 0 (usage: "
+       "list DICO)\n"},
+      {"record-version N 1\nrecord-version N 99999999999\nname A\n",
+       VersionTrace("N", 1) + "=> 1\n",
+       "zynesc: standard input, line 2: record-version: DEFAULT must be a "
+       "decimal 32-bit integer, got \"99999999999\" (usage: record-version "
+       "NAME DEFAULT)\n"},
+      {"# first\nis-activ T Lvl\n", "",
+       "zynesc: standard input, line 2: unknown command \"is-activ\": did "
+       "you mean is-active? (zynesc --help lists the commands)\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult result = Script(c._Script);
+    EXPECT_EQ(result.exitStatus, 2) << c._Err;
+    EXPECT_EQ(result.out, c._Out) << c._Err;
+    EXPECT_EQ(result.err, c._Err);
+    // The capture took its lock and started its record before the first
+    // command.
+    EXPECT_TRUE(fs::exists(RecordFile())) << c._Err;
+    fs::remove(RecordFile());
   }
 }
 
@@ -261,8 +294,11 @@ TEST_F(ZYNEscToolTest, HelpDocumentsCommandsAndSettings) {
                             "list DICO",
                             "explain DICO VAR",
                             "check FILE.json...",
+                            "which DICO...",
                             "--json",
                             "--version",
+                            "-V",
+                            "\"--\" ends them",
                             "ZYN_DICTIONARY_PATH",
                             "ZYN_COMPONENT_PATH",
                             "ZYN_SOFTWARE_LEVEL",

@@ -1,5 +1,8 @@
 #include "ZYNEscCommandLine.h"
 
+#include <cstring>
+
+#include "ZYNEscCloseName.h"
 #include "ZYNInt32Text.h"
 #include "ZYNQuotedText.h"
 
@@ -23,13 +26,41 @@ constexpr CommandShape kCommands[] = {
     {"launch-dump", ZYNEscCommandKind::LaunchDump, "", 0},
     {"list", ZYNEscCommandKind::List, "DICO", 1},
     {"explain", ZYNEscCommandKind::Explain, "DICO VAR", 2},
-    {"check", ZYNEscCommandKind::Check, "FILE.json...", 1, true},
+    {"check", ZYNEscCommandKind::Check, "[FILE.json...]", 0, true},
+    {"which", ZYNEscCommandKind::Which, "DICO...", 1, true},
 };
+
+// Commands alone on the command line, checked by themselves.
+constexpr const char* kOwnCommands[] = {"record-diff"};
+
+constexpr const char* kOptions[] = {"--json",    "--help", "-h",
+                                    "--version", "-V",     "--"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Shows a word of the user's in an error line, on one line.
 std::string Shown(std::string_view iWord) { return zyn::text::Quoted(iWord); }
+
+// "; did you mean X?" when isWord is close to one of the names.
+template <class Names>
+std::string DidYouMean(std::string_view isWord, const Names& iNames) {
+  std::vector<std::string> names(std::begin(iNames), std::end(iNames));
+  std::optional<std::string> close =
+      ZYNEscCloseName(std::string(isWord), names);
+  return close ? ": did you mean " + *close + "?" : "";
+}
+
+std::string UnknownCommand(std::string_view isWord) {
+  std::vector<std::string> names;
+  for (const CommandShape& shape : kCommands) names.push_back(shape._pName);
+  for (const char* pName : kOwnCommands) names.push_back(pName);
+  return "unknown command " + Shown(isWord) + DidYouMean(isWord, names) +
+         " (zynesc --help lists the commands)";
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& iWords) {
+  return {iWords.begin(), iWords.end()};
+}
 
 }  // namespace
 
@@ -47,38 +78,47 @@ std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
   return words;
 }
 
-std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
-    const std::vector<std::string>& iWords) {
-  if (iWords.empty()) return ZYNEscUsageError{"no command"};
+std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
+                                   size_t inWords, ZYNEscCommand& ioCommand) {
+  if (inWords == 0) return "no command";
   // The library takes names as zero-terminated texts: a NUL byte would cut
   // the word short, and the command would name something else.
-  for (size_t i = 0; i < iWords.size(); ++i)
-    if (iWords[i].find('\0') != std::string::npos)
-      return ZYNEscUsageError{"word " + std::to_string(i + 1) + " " +
-                              Shown(iWords[i]) + " holds a NUL byte"};
+  for (size_t i = 0; i < inWords; ++i)
+    if (ipWords[i].find('\0') != std::string_view::npos)
+      return "word " + std::to_string(i + 1) + " " + Shown(ipWords[i]) +
+             " holds a NUL byte";
   for (const CommandShape& shape : kCommands) {
-    if (iWords[0] != shape._pName) continue;
-    std::string usage = std::string("usage: ") + shape._pName +
-                        (shape._nArgs ? " " : "") + shape._pArgs;
-    size_t nGiven = iWords.size() - 1;
+    if (ipWords[0] != shape._pName) continue;
+    size_t nGiven = inWords - 1;
     if (shape._bMore ? nGiven < shape._nArgs : nGiven != shape._nArgs)
-      return ZYNEscUsageError{std::string(shape._pName) + " takes " +
-                              (shape._bMore ? "at least " : "") +
-                              std::to_string(shape._nArgs) + " word" +
-                              (shape._nArgs == 1 ? "" : "s") + ", got " +
-                              std::to_string(nGiven) + " (" + usage + ")"};
-    ZYNEscCommand command{shape._eKind, {iWords.begin() + 1, iWords.end()}, 0};
+      return std::string(shape._pName) + " takes " +
+             (shape._bMore ? "at least " : "") + std::to_string(shape._nArgs) +
+             " word" + (shape._nArgs == 1 ? "" : "s") + ", got " +
+             std::to_string(nGiven) + " (usage: " + shape._pName +
+             (shape._pArgs[0] ? " " : "") + shape._pArgs + ")";
+    ioCommand._eKind = shape._eKind;
+    ioCommand._Args.resize(nGiven);
+    for (size_t i = 0; i < nGiven; ++i) ioCommand._Args[i] = ipWords[i + 1];
+    ioCommand._iDefault = 0;
     if (shape._eKind == ZYNEscCommandKind::RecordVersion &&
-        !zyn::text::ParseInt32(command._Args[1], command._iDefault,
+        !zyn::text::ParseInt32(ioCommand._Args[1], ioCommand._iDefault,
                                zyn::text::PlusSign::Allowed))
-      return ZYNEscUsageError{
-          "record-version: DEFAULT must be a decimal "
-          "32-bit integer, got " +
-          Shown(command._Args[1]) + " (" + usage + ")"};
-    return command;
+      return "record-version: DEFAULT must be a decimal 32-bit integer, got " +
+             Shown(ioCommand._Args[1]) +
+             " (usage: record-version NAME DEFAULT)";
+    return "";
   }
-  return ZYNEscUsageError{"unknown command " + Shown(iWords[0]) +
-                          " (zynesc --help lists the commands)"};
+  return UnknownCommand(ipWords[0]);
+}
+
+std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
+    const std::vector<std::string>& iWords) {
+  const std::vector<std::string_view> words = Views(iWords);
+  ZYNEscCommand command{ZYNEscCommandKind::IsActive, {}, 0};
+  std::string error =
+      ZYNEscParseCommandInto(words.data(), words.size(), command);
+  if (!error.empty()) return ZYNEscUsageError{std::move(error)};
+  return command;
 }
 
 const char* ZYNEscCommandName(ZYNEscCommandKind ieKind) {
@@ -89,20 +129,42 @@ const char* ZYNEscCommandName(ZYNEscCommandKind ieKind) {
 
 std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
     const std::vector<std::string>& iArgs) {
-  ZYNEscInvocation invocation;
-  auto first = iArgs.begin();
-  if (first != iArgs.end() && *first == "--json") {
-    invocation._bJson = true;
-    ++first;
-  }
-  const std::vector<std::string> words(first, iArgs.end());
   using Mode = ZYNEscInvocation::Mode;
+  ZYNEscInvocation invocation;
+  bool bHelp = false;
+  bool bVersion = false;
+  size_t i = 0;
+  for (; i < iArgs.size(); ++i) {
+    const std::string& word = iArgs[i];
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word.size() < 2 || word[0] != '-') break;  // "-" is standard input
+    bool* pFlag = word == "--json"                      ? &invocation._bJson
+                  : word == "--help" || word == "-h"    ? &bHelp
+                  : word == "--version" || word == "-V" ? &bVersion
+                                                        : nullptr;
+    if (!pFlag)
+      return ZYNEscUsageError{"unknown option " + Shown(word) +
+                              DidYouMean(word, kOptions) +
+                              " (zynesc --help lists the options)"};
+    if (*pFlag)
+      return ZYNEscUsageError{"option " + Shown(word) + " given twice"};
+    *pFlag = true;
+  }
+  const std::vector<std::string> words(iArgs.begin() + i, iArgs.end());
+  if (bHelp || bVersion) {
+    if (bHelp && bVersion)
+      return ZYNEscUsageError{"--help and --version go alone"};
+    if (!words.empty())
+      return ZYNEscUsageError{std::string(bHelp ? "--help" : "--version") +
+                              " takes no command, got " + Shown(words[0])};
+    invocation._eMode = bHelp ? Mode::Help : Mode::Version;
+    return invocation;
+  }
   if (words.empty() || words == std::vector<std::string>{"-"}) {
     invocation._eMode = Mode::Script;
-  } else if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-    invocation._eMode = Mode::Help;
-  } else if (words.size() == 1 && words[0] == "--version") {
-    invocation._eMode = Mode::Version;
   } else if (words[0] == "record-diff") {
     // Its words are checked by the command itself, which has statuses of
     // its own.
@@ -117,6 +179,36 @@ std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
   return invocation;
 }
 
+bool ZYNEscArgumentsAskJson(int iArgc, char** ipArgv) {
+  if (iArgc < 1 || !ipArgv) return false;
+  auto parsed = ZYNEscParseArguments({ipArgv + 1, ipArgv + iArgc});
+  const auto* pInvocation = std::get_if<ZYNEscInvocation>(&parsed);
+  return pInvocation && pInvocation->_bJson;
+}
+
+ZYNEscScriptLines::Kind ZYNEscScriptLines::Read(std::string_view iLine,
+                                                ZYNEscCommand& ioCommand,
+                                                std::string& oError) {
+  ++m_iLine;
+  if (!iLine.empty() && iLine.back() == '\r') iLine.remove_suffix(1);
+  m_Words.clear();
+  size_t first = 0;
+  while (first < iLine.size() && IsBlank(iLine[first])) ++first;
+  if (first == iLine.size() || iLine[first] == '#') return Kind::Skipped;
+  for (size_t i = first; i < iLine.size();) {
+    while (i < iLine.size() && IsBlank(iLine[i])) ++i;
+    if (i == iLine.size()) break;
+    size_t start = i;
+    while (i < iLine.size() && !IsBlank(iLine[i])) ++i;
+    std::string_view word = iLine.substr(start, i - start);
+    m_Words.push_back(word == "\"\"" ? std::string_view() : word);
+  }
+  oError = ZYNEscParseCommandInto(m_Words.data(), m_Words.size(), ioCommand);
+  if (oError.empty()) return Kind::Command;
+  oError = "line " + std::to_string(m_iLine) + ": " + oError;
+  return Kind::Refused;
+}
+
 std::string ZYNEscOneLineWord(std::string_view iWord) {
   return zyn::text::HexEscaped(iWord, [](unsigned char c) {
     return zyn::text::IsControlByte(c) || c == ' ' || c == '\\';
@@ -126,36 +218,43 @@ std::string ZYNEscOneLineWord(std::string_view iWord) {
 std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
     std::string_view iText) {
   std::vector<ZYNEscCommand> commands;
-  int iLine = 0;
+  ZYNEscScriptLines lines;
+  ZYNEscCommand command{ZYNEscCommandKind::IsActive, {}, 0};
+  std::string error;
   while (!iText.empty()) {
-    ++iLine;
     size_t eol = iText.find('\n');
     std::string_view line = iText.substr(0, eol);
     iText.remove_prefix(eol == std::string_view::npos ? iText.size() : eol + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first == line.size() || line[first] == '#') continue;
-    auto parsed = ZYNEscParseCommand(ZYNEscSplitWords(line));
-    if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed))
-      return ZYNEscUsageError{"line " + std::to_string(iLine) + ": " +
-                              pError->_Text};
-    commands.push_back(std::move(std::get<ZYNEscCommand>(parsed)));
+    switch (lines.Read(line, command, error)) {
+      case ZYNEscScriptLines::Kind::Skipped:
+        break;
+      case ZYNEscScriptLines::Kind::Command:
+        commands.push_back(command);
+        break;
+      case ZYNEscScriptLines::Kind::Refused:
+        return ZYNEscUsageError{error};
+    }
   }
   return commands;
 }
 
 const char* ZYNEscHelpText() {
-  return R"help(usage: zynesc [--json] COMMAND ARGS...
-       zynesc [--json] [-]  read commands from standard input, one a line
+  return R"help(usage: zynesc [OPTIONS] [--] COMMAND ARGS...
+       zynesc [OPTIONS] [--] [-]  read commands from standard input, one a line
        zynesc [--json] record-diff A B
        zynesc --help | --version
 
 Asks the activation-variables system about dictionaries and prints, after
 each command and after whatever the library printed for it, one line
-"=> RESULT" on standard output, at the start of a line. With --json, each
-command's result is one JSON object a line instead:
-{"command": ..., "arguments": [...], "result": ...}.
+"=> RESULT" on standard output, at the start of a line.
+
+Options (in any order, before the command; "--" ends them):
+  --json         every line of standard output is one JSON object: each
+                 command's result {"command": ..., "arguments": [...],
+                 "result": ...}, and each line the library printed
+                 {"output": LINE}
+  --help, -h     these lines
+  --version, -V  the version of zynesc and of the loaded library
 
 Commands:
   is-active DICO VAR           the status of VAR in DICO (0 inactive, else active)
@@ -174,23 +273,42 @@ Commands:
   check FILE.json...           check dictionary files without loading them:
                                "=> fault: ..." and "=> warning: ..." lines,
                                then "=> FILE accepted" or "=> FILE refused"
+  check                        the same for every *.json on ZYN_DICTIONARY_PATH,
+                               "=> FILE shadowed by FILE2" before a file that
+                               an earlier folder's file of the same name hides
+  which DICO...                where each dictionary comes from: "=> DICO file
+                               PATH", "=> DICO module PATH" or "=> DICO factory"
+                               (registered in the process), then "=> DICO
+                               shadows PATH" for each file it hides; "=> DICO
+                               none" (status 1) when nothing provides it
   record-diff A B              what changed between two recordings (record
                                files or folders holding capture.ver), alone
                                on the command line: one line per name that
                                differs; status 0 same, 1 differ, 2 unreadable
 
 On standard input, words are separated by blanks and the word "" stands for
-the empty text; empty lines and lines starting with '#' are skipped. Every
-line is checked before any is run. A dictionary that cannot be created or a
-variable it does not hold is said on standard error, and the next command
-runs.
+the empty text; empty lines and lines starting with '#' are skipped. Each
+line runs as soon as it is read; a bad line ends the run (status 2) after
+the lines before it ran. A dictionary that cannot be created or a variable
+it does not hold is said on standard error, and the next command runs.
+Standard output is written at each line end on a terminal, in blocks
+otherwise, and always before zynesc waits for input or anything is written
+on standard error.
+
+Warnings on standard error ("zynesc: warning: ..."): a setting that cannot
+work (ZYN_RECORD_MODE without TSW_ODT_IN, a software level of 0), a value
+such as 0, false, off or no that activated a variable or a global variable
+(any non-empty value does), and an ESC_DUMP_VAR_REPORT_AT_END naming a
+dictionary the run never loaded.
 
 Exit status: 0 when every command ran and found what it named; 1 when a
-dictionary or variable was not found, a file was refused by check, standard
-output could not be written, a store of the record failed, or the platform
-reported a failed check or an unexpected error (the last line on standard
-error says which); 2 for a usage error (nothing is run); the library's
-fatal stops end the program with their own status (3).
+dictionary or variable was not found, a file was refused by check, which
+found nothing for a name, standard input could not be read, standard output
+could not be written, a store of the record failed, or the platform reported
+a failed check or an unexpected error (the last line on standard error says
+which); 2 for a usage error (the command line runs nothing; a script stops
+at its bad line); the library's fatal stops end the program with their own
+status (3).
 
 Settings (environment variables):
   ZYN_DICTIONARY_PATH   ':'-separated folders searched, in order, for NAME.json

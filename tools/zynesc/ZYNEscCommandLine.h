@@ -17,7 +17,8 @@ enum class ZYNEscCommandKind {
   LaunchDump,     // launch-dump
   List,           // list DICO
   Explain,        // explain DICO VAR
-  Check           // check FILE.json...
+  Check,          // check [FILE.json...]
+  Which           // which DICO...
 };
 
 // One validated command.
@@ -32,7 +33,10 @@ struct ZYNEscUsageError {
   std::string _Text;
 };
 
-// How the program was asked to run, from its arguments.
+// How the program was asked to run, from its arguments: options in any
+// order (--json, --help or -h, --version or -V), "--" ending them, then
+// nothing or "-" (commands from standard input), record-diff and its words,
+// or one command.
 struct ZYNEscInvocation {
   enum class Mode { Help, Version, Script, Command, RecordDiff };
   Mode _eMode = Mode::Script;
@@ -45,23 +49,49 @@ struct ZYNEscInvocation {
 // stands for the empty text.
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine);
 
-// Validates one command given as words (name first).
+// Validates one command given as words (name first). An unknown name
+// suggests the command it is close to.
 std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     const std::vector<std::string>& iWords);
+
+// The same into ioCommand, whose texts keep their room from one call to the
+// next (a script's loop allocates nothing per line): "" when accepted, else
+// why not.
+std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
+                                   size_t inWords, ZYNEscCommand& ioCommand);
 
 // The command's name as the user writes it ("is-active").
 const char* ZYNEscCommandName(ZYNEscCommandKind ieKind);
 
-// Reads the program's arguments (without the program's name): an optional
-// leading --json, then --help or -h, --version, nothing or "-" (commands from
-// standard input), record-diff and its words, or one command.
+// Reads the program's arguments (without the program's name), as
+// ZYNEscInvocation describes them. An unknown option suggests the option it
+// is close to; --help and --version take no command.
 std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
     const std::vector<std::string>& iArgs);
 
-// Validates a whole script: one command a line; blank lines and lines
-// whose first non-blank character is '#' are skipped; a '\r' before a line
-// break is ignored. The first bad line refuses the whole script, its error
-// naming the line number.
+// Whether the arguments ask for --json among their options, read before
+// main() (a refused command line gives false). Costs a pass over them.
+bool ZYNEscArgumentsAskJson(int iArgc, char** ipArgv);
+
+// One line of a script after another, counted from 1.
+class ZYNEscScriptLines {
+ public:
+  enum class Kind { Skipped, Command, Refused };
+  // Reads the next line (without its '\n'; a '\r' before it is ignored):
+  // Skipped for a blank line or one whose first non-blank character is '#';
+  // Command with ioCommand filled; Refused with oError saying why, naming
+  // the line.
+  Kind Read(std::string_view iLine, ZYNEscCommand& ioCommand,
+            std::string& oError);
+  int LineNumber() const { return m_iLine; }
+
+ private:
+  int m_iLine = 0;
+  std::vector<std::string_view> m_Words;  // kept: no allocation per line
+};
+
+// Validates a whole script line by line as ZYNEscScriptLines reads it. The
+// first bad line refuses the whole script, its error naming the line number.
 std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
     std::string_view iText);
 

@@ -1,12 +1,19 @@
 #include "ZYNEscCommands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "ZYNComponentRegistry.h"
 #include "ZYNEscMisses.h"
+#include "ZYNEscValueWarnings.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNJsonDictionaryParser.h"
+#include "ZYNRecord.h"
 #include "ZYNResultName.h"
 
 namespace {
@@ -34,7 +41,8 @@ const char* ReasonText(ZYNEscDecisionReason ieReason) {
     case ZYNEscDecisionReason::ForcedOff:
       return "forced off by";
     case ZYNEscDecisionReason::Recorded:
-      return "changed by the capture of";
+      return "changed by the capture: the record stores the status given, "
+             "not the rules'";
     case ZYNEscDecisionReason::Replayed:
       return "replayed from the record";
     case ZYNEscDecisionReason::Override:
@@ -51,6 +59,7 @@ void RunExplain(const ZYNEscCommand& iCommand,
   const std::string& varName = iCommand._Args[1];
   unsigned status =
       ZYNEscVariablesManager::IsActive(dicoName.c_str(), varName.c_str());
+  if (ZYNEscValueWarningsPending()) ZYNEscWarnAboutValue(dicoName, varName);
   ZYNEscDecisionInfo info;
   HRESULT hr = ZYNEscVariablesManager::GetDecisionInfo(dicoName.c_str(),
                                                        varName.c_str(), info);
@@ -59,19 +68,30 @@ void RunExplain(const ZYNEscCommand& iCommand,
     iWriter.Result(iCommand, std::to_string(status) + " no decision", nullptr);
     return;
   }
-  std::string text =
-      std::to_string(info._Status) + " " + ReasonText(info._eReason);
+  // A replay of a name the record does not hold reads 0: say so rather
+  // than that the record gave it.
+  const ZYNRecord* pRecord = info._eReason == ZYNEscDecisionReason::Replayed
+                                 ? ZYNRecord::GetMain()
+                                 : nullptr;
+  const bool bNotInRecord =
+      pRecord && !pRecord->HoldsSoftwareRecordLevel(varName.c_str());
+  std::string text = std::to_string(info._Status) + " " +
+                     (bNotInRecord ? "not in the record: a replay reads 0"
+                                   : ReasonText(info._eReason));
   if (!info._Detail.empty()) text += " " + ZYNEscOneLineWord(info._Detail);
   text += " (variable level " + std::to_string(info._iLevel) + " sub-level " +
           std::to_string(info._iSubLevel) + ", current level " +
           std::to_string(info._iCurrentLevel) + ")";
   iWriter.Line(text);
-  iWriter.Json(iCommand, {{"status", info._Status},
-                          {"reason", ZYNEscDecisionReasonName(info._eReason)},
-                          {"detail", info._Detail},
-                          {"level", info._iLevel},
-                          {"subLevel", info._iSubLevel},
-                          {"currentLevel", info._iCurrentLevel}});
+  iWriter.Json(
+      iCommand,
+      {{"status", info._Status},
+       {"reason",
+        bNotInRecord ? "NotInRecord" : ZYNEscDecisionReasonName(info._eReason)},
+       {"detail", info._Detail},
+       {"level", info._iLevel},
+       {"subLevel", info._iSubLevel},
+       {"currentLevel", info._iCurrentLevel}});
 }
 
 void RunList(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
@@ -92,16 +112,50 @@ void RunList(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
     const std::string name = names[i].ConvertToChar();
     unsigned status =
         ZYNEscVariablesManager::IsActive(dicoName.c_str(), name.c_str());
+    if (ZYNEscValueWarningsPending()) ZYNEscWarnAboutValue(dicoName, name);
     iWriter.Line(ZYNEscOneLineWord(name) + " " + std::to_string(status));
     variables.push_back({{"name", name}, {"status", status}});
   }
   iWriter.Json(iCommand, std::move(variables));
 }
 
+// The files "check" reads: those named, or every *.json of the folders of
+// ZYN_DICTIONARY_PATH in their order (each folder's in name order), with the
+// earlier file of the same name that hides each one.
+std::vector<std::pair<std::string, std::string>> FilesToCheck(
+    const std::vector<std::string>& iNamed) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!iNamed.empty()) {
+    for (const std::string& path : iNamed) files.emplace_back(path, "");
+    return files;
+  }
+  std::map<std::string, std::string> firstOfName;
+  for (const std::string& folder :
+       ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"))) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+      if (it->path().extension() == ".json" && it->is_regular_file(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::string path = ZYNComponentFileIn(folder, name, "");
+      auto [it, bFirst] = firstOfName.emplace(name, path);
+      files.emplace_back(path, bFirst ? "" : it->second);
+    }
+  }
+  return files;
+}
+
 void RunCheck(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
               ZYNEscRunReport& ioReport) {
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
-  for (const std::string& path : iCommand._Args) {
+  for (const auto& [path, shadowedBy] : FilesToCheck(iCommand._Args)) {
+    if (!shadowedBy.empty())
+      iWriter.Line(ZYNEscOneLineWord(path) + " shadowed by " +
+                   ZYNEscOneLineWord(shadowedBy));
     ZYNJsonDictionaryCheck check = ZYNCheckJsonDictionaryFile(path);
     for (const std::string& fault : check._Faults)
       iWriter.Line("fault: " + fault);
@@ -110,12 +164,54 @@ void RunCheck(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
     iWriter.Line(ZYNEscOneLineWord(path) +
                  (check._bAccepted ? " accepted" : " refused"));
     if (!check._bAccepted) ioReport.Refused();
-    files.push_back({{"file", path},
-                     {"accepted", check._bAccepted},
-                     {"faults", check._Faults},
-                     {"warnings", check._Warnings}});
+    nlohmann::ordered_json file = {{"file", path},
+                                   {"accepted", check._bAccepted},
+                                   {"faults", check._Faults},
+                                   {"warnings", check._Warnings}};
+    if (!shadowedBy.empty()) file["shadowedBy"] = shadowedBy;
+    files.push_back(std::move(file));
   }
   iWriter.Json(iCommand, std::move(files));
+}
+
+const char* SourceKindName(ZYNEscSource::Kind ieKind) {
+  switch (ieKind) {
+    case ZYNEscSource::Kind::Factory:
+      return "factory";
+    case ZYNEscSource::Kind::File:
+      return "file";
+    case ZYNEscSource::Kind::Module:
+      return "module";
+    case ZYNEscSource::Kind::None:
+      break;
+  }
+  return "none";
+}
+
+void RunWhich(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
+              ZYNEscRunReport& ioReport) {
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (const std::string& name : iCommand._Args) {
+    const ZYNEscSource source = ZYNEscFindSource(name);
+    const std::string shown = ZYNEscOneLineWord(name);
+    const char* pKind = SourceKindName(source._eKind);
+    iWriter.Line(
+        shown + " " + pKind +
+        (source._Path.empty() ? "" : " " + ZYNEscOneLineWord(source._Path)));
+    for (const std::string& path : source._Shadowed)
+      iWriter.Line(shown + " shadows " + ZYNEscOneLineWord(path));
+    if (source._eKind == ZYNEscSource::Kind::None) {
+      std::fprintf(stderr, "zynesc: which: %s\n",
+                   ZYNEscDictionaryMissText(name).c_str());
+      ioReport.Miss();
+    }
+    nlohmann::ordered_json entry = {{"name", name}, {"kind", pKind}};
+    entry["path"] = source._Path.empty() ? nlohmann::ordered_json()
+                                         : nlohmann::ordered_json(source._Path);
+    entry["shadows"] = source._Shadowed;
+    names.push_back(std::move(entry));
+  }
+  iWriter.Json(iCommand, std::move(names));
 }
 
 // The commands that name a dictionary (and a variable) of their own, and
@@ -140,10 +236,20 @@ void ZYNEscRunCommand(const ZYNEscCommand& iCommand,
   const std::vector<std::string>& args = iCommand._Args;
   switch (iCommand._eKind) {
     case ZYNEscCommandKind::IsActive: {
-      unsigned status =
-          ZYNEscVariablesManager::IsActive(args[0].c_str(), args[1].c_str());
+      // The hot path of scripts: the names are made once for both questions.
+      const ZYNString dicoName{std::string_view(args[0])};
+      const ZYNString varName{std::string_view(args[1])};
+      unsigned status = ZYNEscVariablesManager::IsActive(dicoName, varName);
       iWriter.Result(iCommand, std::to_string(status), status);
-      break;
+      const HRESULT found =
+          args[0].empty() || args[1].empty()
+              ? S_OK
+              : ZYNEscVariablesManager::FindLoadedVariable(dicoName, varName);
+      if (!ZYNEscCheckFound("is-active", args[0], &args[1], found))
+        ioReport.Miss();
+      else if (ZYNEscValueWarningsPending())
+        ZYNEscWarnAboutValue(args[0], args[1]);
+      return;
     }
     case ZYNEscCommandKind::Value: {
       std::string value = ZYNEscVariablesManager::GetAfrValueFromVarName(
@@ -190,9 +296,14 @@ void ZYNEscRunCommand(const ZYNEscCommand& iCommand,
     case ZYNEscCommandKind::Check:
       RunCheck(iCommand, iWriter, ioReport);
       break;
+    case ZYNEscCommandKind::Which:
+      RunWhich(iCommand, iWriter, ioReport);
+      break;
   }
   if (!MeetsDictionary(iCommand._eKind)) return;
   const std::string* pVarName = args.size() > 1 ? &args[1] : nullptr;
   if (!ZYNEscCheckFound(ZYNEscCommandName(iCommand._eKind), args[0], pVarName))
     ioReport.Miss();
+  else if (pVarName && ZYNEscValueWarningsPending())
+    ZYNEscWarnAboutValue(args[0], *pVarName);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ZYNEscCommandLine.h"
 #include "ZYNEscSettingsWarnings.h"
 #include "ZYNEscStdout.h"
 
@@ -24,7 +25,7 @@ const char* ReadSetting(const char* iName) {
   return nullptr;
 }
 
-void StartEarly(int, char**, char** ipEnvironment) {
+void StartEarly(int iArgc, char** ipArgv, char** ipEnvironment) {
   s_ppEnvironment = ipEnvironment;
   // Straight to the descriptor: standard error is unbuffered anyway, and
   // this keeps the lines ahead of anything the libraries print.
@@ -34,7 +35,7 @@ void StartEarly(int, char**, char** ipEnvironment) {
     [[maybe_unused]] ssize_t ignored =
         ::write(STDERR_FILENO, line.data(), line.size());
   }
-  ZYNEscTrackStdout();
+  ZYNEscTrackStdout(ZYNEscArgumentsAskJson(iArgc, ipArgv));
 }
 
 __attribute__((used, section(".preinit_array"))) void (*const s_pStartEarly)(

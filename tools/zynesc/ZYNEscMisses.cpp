@@ -1,8 +1,5 @@
 #include "ZYNEscMisses.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDictionaryExtension = ".json";
-constexpr const char* kModuleExtension = ".so";
-
 std::string Quoted(const std::string& isName) {
   return "\"" + ZYNEscOneLineWord(isName) + "\"";
 }
@@ -33,19 +27,9 @@ std::string Listed(const std::vector<std::string>& iFolders) {
   return text;
 }
 
-// The first existing file NAME+extension of the folders.
-std::optional<std::string> FindFile(const std::vector<std::string>& iFolders,
-                                    const std::string& isFileName) {
-  for (const std::string& folder : iFolders) {
-    std::error_code error;
-    fs::path path = fs::path(folder) / isFileName;
-    if (fs::is_regular_file(path, error)) return path.string();
-  }
-  return std::nullopt;
-}
-
 // The names NAME of the files NAME+extension of the folders.
-void AddStems(const std::vector<std::string>& iFolders, const char* isExtension,
+void AddStems(const std::vector<std::string>& iFolders,
+              const std::string& isExtension,
               std::vector<std::string>& ioNames) {
   for (const std::string& folder : iFolders) {
     std::error_code error;
@@ -54,29 +38,6 @@ void AddStems(const std::vector<std::string>& iFolders, const char* isExtension,
       if (it->path().extension() == isExtension)
         ioNames.push_back(it->path().stem().string());
   }
-}
-
-// The names of the dictionary the library holds; false when it cannot be
-// loaded. Asking loads it again when the command's attempt failed, which
-// would repeat on standard error the lines that attempt already wrote: they
-// are not written twice.
-bool LoadedVariableNames(const std::string& isDicoName,
-                         std::vector<std::string>& oNames) {
-  ZYNListValZYNString names;
-  std::fflush(stderr);
-  const int savedErr = ::dup(STDERR_FILENO);
-  const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (savedErr >= 0 && nullFd >= 0) ::dup2(nullFd, STDERR_FILENO);
-  HRESULT hr =
-      ZYNEscVariablesManager::GetVariableNames(isDicoName.c_str(), names);
-  std::fflush(stderr);
-  if (savedErr >= 0 && nullFd >= 0) ::dup2(savedErr, STDERR_FILENO);
-  if (nullFd >= 0) ::close(nullFd);
-  if (savedErr >= 0) ::close(savedErr);
-  if (FAILED(hr)) return false;
-  for (int i = 1; i <= names.Size(); ++i)
-    oNames.emplace_back(names[i].ConvertToChar());
-  return true;
 }
 
 std::string Suggestion(const std::string& isWord,
@@ -89,45 +50,97 @@ std::string Suggestion(const std::string& isWord,
 
 std::string ZYNEscDictionaryMissText(const std::string& isDicoName) {
   const std::string shown = "dictionary " + Quoted(isDicoName);
-  if (!ZYNIsSafeComponentName(isDicoName.c_str()))
+  // The places the platform searches, in its order: the first one present
+  // is the one that failed.
+  const ZYNEscSource source = ZYNEscFindSource(isDicoName);
+  switch (source._eKind) {
+    case ZYNEscSource::Kind::Factory:
+      return shown +
+             " cannot be created by the factory registered in the process "
+             "(see above)";
+    case ZYNEscSource::Kind::File:
+      return shown + " cannot be created from " +
+             ZYNEscOneLineWord(source._Path) + " (its reader says why above)";
+    case ZYNEscSource::Kind::Module:
+      return shown + " cannot be created by the module " +
+             ZYNEscOneLineWord(source._Path) + " (see above)";
+    case ZYNEscSource::Kind::None:
+      break;
+  }
+  const ZYNComponentSearch& search = source._Search;
+  if (!search._bSafeName)
     return shown +
            " cannot be created: a dictionary's name is made of letters, "
            "digits, '_', '-' and '.', and starts with neither '.' nor '-'";
-  // The folders the dictionary module searches, in the same order.
-  const std::vector<std::string> dictionaryFolders =
-      ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"));
-  const std::vector<std::string> moduleFolders = ZYNComponentSearchFolders();
-  const std::string jsonFile = isDicoName + kDictionaryExtension;
-  const std::string moduleFile = isDicoName + kModuleExtension;
-  if (auto path = FindFile(dictionaryFolders, jsonFile))
-    return shown + " cannot be created from " + ZYNEscOneLineWord(*path) +
-           " (its reader says why above)";
-  if (auto path = FindFile(moduleFolders, moduleFile))
-    return shown + " cannot be created by the module " +
-           ZYNEscOneLineWord(*path) + " (see above)";
+  std::string text = shown + " not found:";
   std::vector<std::string> known;
-  AddStems(dictionaryFolders, kDictionaryExtension, known);
-  AddStems(moduleFolders, kModuleExtension, known);
-  return shown + " not found: no " + ZYNEscOneLineWord(jsonFile) +
-         " in the folders of ZYN_DICTIONARY_PATH (" +
-         Listed(dictionaryFolders) + "), no " + ZYNEscOneLineWord(moduleFile) +
+  for (const ZYNComponentSearch::FileSearch& files : search._FileSearches) {
+    text += " no " + ZYNEscOneLineWord(isDicoName + files._Extension) +
+            " in the folders of " + files._Setting + " (" +
+            Listed(files._Folders) + "),";
+    AddStems(files._Folders, files._Extension, known);
+  }
+  AddStems(search._ModuleFolders, ".so", known);
+  return text + " no " + ZYNEscOneLineWord(isDicoName + ".so") +
          " in the component folders (ZYN_COMPONENT_PATH, then the "
          "installation's: " +
-         Listed(moduleFolders) + ")" + Suggestion(isDicoName, known);
+         Listed(search._ModuleFolders) + ")" + Suggestion(isDicoName, known);
+}
+
+ZYNEscSource ZYNEscFindSource(const std::string& isName) {
+  ZYNEscSource source;
+  source._Search = ZYNComponentSearchFor(isName.c_str());
+  const ZYNComponentSearch& search = source._Search;
+  auto found = [&](ZYNEscSource::Kind ieKind, const std::string& isPath) {
+    if (source._eKind == ZYNEscSource::Kind::None) {
+      source._eKind = ieKind;
+      source._Path = isPath;
+    } else {
+      source._Shadowed.push_back(isPath);
+    }
+  };
+  if (search._bFactory) source._eKind = ZYNEscSource::Kind::Factory;
+  std::error_code error;
+  for (const ZYNComponentSearch::FileSearch& files : search._FileSearches)
+    for (const std::string& folder : files._Folders) {
+      std::string path =
+          ZYNComponentFileIn(folder, isName, files._Extension.c_str());
+      if (fs::is_regular_file(path, error))
+        found(ZYNEscSource::Kind::File, path);
+    }
+  for (const std::string& folder : search._ModuleFolders) {
+    std::string path = ZYNComponentFileIn(folder, isName, ".so");
+    if (fs::is_regular_file(path, error))
+      found(ZYNEscSource::Kind::Module, path);
+  }
+  return source;
 }
 
 bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
                       const std::string* ipVarName) {
   if (isDicoName.empty() || (ipVarName && ipVarName->empty())) return true;
-  std::vector<std::string> names;
-  if (!LoadedVariableNames(isDicoName, names)) {
+  return ZYNEscCheckFound(
+      isCommand, isDicoName, ipVarName,
+      ZYNEscVariablesManager::FindLoadedVariable(
+          isDicoName.c_str(), ipVarName ? ipVarName->c_str() : ""));
+}
+
+bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
+                      const std::string* ipVarName, HRESULT iFound) {
+  if (isDicoName.empty() || (ipVarName && ipVarName->empty())) return true;
+  if (iFound == E_FAIL) {
     std::fprintf(stderr, "zynesc: %s: %s\n", isCommand,
                  ZYNEscDictionaryMissText(isDicoName).c_str());
     return false;
   }
-  if (!ipVarName) return true;
-  for (const std::string& name : names)
-    if (name == *ipVarName) return true;
+  if (!ipVarName || iFound == S_OK) return true;
+  // A miss: the names are copied for the suggestion only. The dictionary is
+  // loaded, so asking loads and prints nothing.
+  ZYNListValZYNString list;
+  ZYNEscVariablesManager::GetVariableNames(isDicoName.c_str(), list);
+  std::vector<std::string> names;
+  for (int i = 1; i <= list.Size(); ++i)
+    names.emplace_back(list[i].ConvertToChar());
   std::fprintf(stderr, "zynesc: %s: variable %s not found in dictionary %s%s\n",
                isCommand, Quoted(*ipVarName).c_str(),
                Quoted(isDicoName).c_str(),

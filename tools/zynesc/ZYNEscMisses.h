@@ -4,13 +4,32 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNTypes.h"
 
 // After a command on dictionary isDicoName (and variable *ipVarName, when
 // given) has run: false, with one line on standard error, when the
-// dictionary cannot be created or does not hold the variable. Empty names
-// are left to the library's own answer (true).
+// dictionary could not be created or does not hold the variable. Empty
+// names are left to the library's own answer (true). Constant time when
+// found (one question to the library, nothing copied).
 bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
                       const std::string* ipVarName);
+// The same with the library's answer iFound of FindLoadedVariable already
+// asked.
+bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
+                      const std::string* ipVarName, HRESULT iFound);
+
+// Where a component name comes from, in the platform's search order.
+struct ZYNEscSource {
+  enum class Kind { None, Factory, File, Module };
+  Kind _eKind = Kind::None;
+  std::string _Path;                   // File, Module: the file used
+  std::vector<std::string> _Shadowed;  // files further down the search
+  ZYNComponentSearch _Search;          // the search it came from
+};
+ZYNEscSource ZYNEscFindSource(const std::string& isName);
 
 // The line for a dictionary that cannot be created, without "zynesc: " and
 // without line break.

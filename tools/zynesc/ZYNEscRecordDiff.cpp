@@ -7,6 +7,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "ZYNEscStdout.h"
+
 namespace {
 
 constexpr int kSame = 0;
@@ -98,11 +100,8 @@ int ZYNEscRunRecordDiff(const std::vector<std::string>& iArgs, bool ibJson) {
   const bool bReadB = ReadSide(iArgs[1], b);
   if (!bReadA || !bReadB) return kTrouble;
   const std::vector<std::string> lines = ZYNEscRecordDiffLines(a, b, ibJson);
-  for (const std::string& line : lines) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  for (const std::string& line : lines) ZYNEscWriteOwnLine(line);
+  if (ZYNEscStdoutFailed()) {
     std::fprintf(stderr,
                  "zynesc: record-diff: standard output cannot be written: "
                  "%s\n",

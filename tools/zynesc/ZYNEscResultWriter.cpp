@@ -1,22 +1,12 @@
 #include "ZYNEscResultWriter.h"
 
-#include <cstdio>
-
 #include "ZYNEscStdout.h"
 
-namespace {
-
-void WriteLine(const std::string& isLine) {
-  ZYNEscEndOpenLine();
-  std::fputs(isLine.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace
-
-void ZYNEscResultWriter::Line(const std::string& isText) const {
-  if (!m_bJson) WriteLine("=> " + isText);
+void ZYNEscResultWriter::Line(std::string_view isText) const {
+  if (m_bJson) return;
+  m_Scratch.assign("=> ");
+  m_Scratch.append(isText);
+  ZYNEscWriteOwnLine(m_Scratch);
 }
 
 void ZYNEscResultWriter::Json(const ZYNEscCommand& iCommand,
@@ -28,6 +18,6 @@ void ZYNEscResultWriter::Json(const ZYNEscCommand& iCommand,
       {"result", std::move(iResult)}};
   // Names are bytes, not always UTF-8: a byte that is not is shown as U+FFFD
   // rather than refused.
-  WriteLine(object.dump(-1, ' ', false,
-                        nlohmann::ordered_json::error_handler_t::replace));
+  ZYNEscWriteOwnLine(object.dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }

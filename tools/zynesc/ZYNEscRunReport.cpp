@@ -18,6 +18,9 @@ std::string Counted(int iCount, const char* isOne, const char* isMany) {
 
 int ZYNEscRunReport::Finish() const {
   std::vector<std::string> reasons;
+  if (!m_InputFailure.empty())
+    reasons.push_back("standard input could not be read (" + m_InputFailure +
+                      ")");
   if (ZYNEscStdoutFailed())
     reasons.push_back("standard output could not be written");
   if (m_nMisses)

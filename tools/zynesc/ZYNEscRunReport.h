@@ -12,6 +12,8 @@ class ZYNEscRunReport {
   void Miss() { ++m_nMisses; }
   // A dictionary file that check refused.
   void Refused() { ++m_nRefused; }
+  // Standard input could not be read to its end, for the reason given.
+  void InputFailed(const std::string& isReason) { m_InputFailure = isReason; }
 
   // Checks standard output, the stores of the record and the platform's
   // reports of failed checks and unexpected errors, writes the
@@ -22,4 +24,5 @@ class ZYNEscRunReport {
  private:
   int m_nMisses = 0;
   int m_nRefused = 0;
+  std::string m_InputFailure;
 };

@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@
 #include "ZYNEscRecordDiff.h"
 #include "ZYNEscResultWriter.h"
 #include "ZYNEscRunReport.h"
+#include "ZYNEscScript.h"
+#include "ZYNEscStdout.h"
 #include "ZYNEscSystemItfVersion.h"
+#include "ZYNEscValueWarnings.h"
+#include "ZYNRecord.h"
 
 namespace {
 
@@ -24,10 +29,26 @@ int UsageError(const std::string& iText) {
   return kUsageExitStatus;
 }
 
-// The lines of a help or version request, checked for being written.
-int PrintText(const std::string& isText) {
-  std::fputs(isText.c_str(), stdout);
+// The lines of a help or version request (one JSON object under --json),
+// checked for being written.
+int PrintText(const std::string& isText, nlohmann::ordered_json iJson,
+              bool ibJson) {
+  if (ibJson) {
+    ZYNEscWriteOwnLine(iJson.dump());
+  } else {
+    std::string text = isText;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    ZYNEscWriteOwnLine(text);
+  }
   return ZYNEscRunReport().Finish();
+}
+
+// A capture holds the record folder's lock from before the first command,
+// so that a second capture of the folder stops at once, even while this one
+// waits for its input.
+void StartCaptureEarly() {
+  const char* pMode = std::getenv("ZYN_RECORD_MODE");
+  if (pMode && std::strcmp(pMode, "capture") == 0) ZYNRecord::GetMain();
 }
 
 }  // namespace
@@ -37,20 +58,25 @@ int main(int argc, char** argv) {
   if (auto* pError = std::get_if<ZYNEscUsageError>(&parsedArgs))
     return UsageError(pError->_Text);
   const ZYNEscInvocation& invocation = std::get<ZYNEscInvocation>(parsedArgs);
+  const bool bJson = invocation._bJson;
 
-  std::vector<ZYNEscCommand> commands;
+  const ZYNEscResultWriter writer(bJson);
+  ZYNEscRunReport report;
   switch (invocation._eMode) {
     case ZYNEscInvocation::Mode::Help:
-      return PrintText(ZYNEscHelpText());
+      return PrintText(ZYNEscHelpText(), {{"help", ZYNEscHelpText()}}, bJson);
     case ZYNEscInvocation::Mode::Version:
       return PrintText(std::string("zynesc ") +
-                       ZYN_ESC_SYSTEM_ITF_VERSION_STRING + " (library " +
-                       ZYNEscSystemItfVersion() + ")\n");
+                           ZYN_ESC_SYSTEM_ITF_VERSION_STRING + " (library " +
+                           ZYNEscSystemItfVersion() + ")",
+                       {{"zynesc", ZYN_ESC_SYSTEM_ITF_VERSION_STRING},
+                        {"library", ZYNEscSystemItfVersion()}},
+                       bJson);
     case ZYNEscInvocation::Mode::RecordDiff:
       // It compares two recordings and ends with statuses of its own.
-      return ZYNEscRunRecordDiff(invocation._RecordDiffArgs, invocation._bJson);
+      return ZYNEscRunRecordDiff(invocation._RecordDiffArgs, bJson);
     case ZYNEscInvocation::Mode::Command:
-      commands.push_back(invocation._Command);
+      ZYNEscRunCommand(invocation._Command, writer, report);
       break;
     case ZYNEscInvocation::Mode::Script: {
       // Without a word and at a terminal, nobody is typing a script: say how
@@ -59,18 +85,12 @@ int main(int argc, char** argv) {
         return UsageError(
             "no command (usage: zynesc COMMAND ARGS..., or commands on "
             "standard input; zynesc --help lists the commands)");
-      std::string script{std::istreambuf_iterator<char>(std::cin),
-                         std::istreambuf_iterator<char>()};
-      auto parsed = ZYNEscParseScript(script);
-      if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed))
-        return UsageError("standard input, " + pError->_Text);
-      commands = std::move(std::get<std::vector<ZYNEscCommand>>(parsed));
+      StartCaptureEarly();
+      if (ZYNEscRunScript(STDIN_FILENO, writer, report) != 0)
+        return kUsageExitStatus;
       break;
     }
   }
-  const ZYNEscResultWriter writer(invocation._bJson);
-  ZYNEscRunReport report;
-  for (const ZYNEscCommand& command : commands)
-    ZYNEscRunCommand(command, writer, report);
+  ZYNEscWarnAboutDump();
   return report.Finish();
 }

@@ -112,6 +112,19 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
   return S_OK;
 }
 
+HRESULT ZYNEscVariablesManager::FindLoadedVariable(const ZYNString& isDicoName,
+                                                   const ZYNString& isVarName) {
+  const ZYNEscOneThreadScope oneThread(
+      "ZYNEscVariablesManager::FindLoadedVariable");
+  const int iDico = s_Data._pDicoIndex->Find(isDicoName.View());
+  if (!iDico) return E_FAIL;
+  const auto* pDico =
+      static_cast<const struct_EscVariableDico*>(s_Data._Dicos[iDico]);
+  if (!pDico) return E_FAIL;
+  const int iInfo = pDico->_VariableIndex.Find(isVarName.View());
+  return iInfo && pDico->_VariableInfos[iInfo] ? S_OK : S_FALSE;
+}
+
 HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
                                                  ZYNListValZYNString& oNames) {
   const ZYNEscOneThreadScope oneThread(

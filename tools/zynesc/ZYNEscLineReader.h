@@ -1,0 +1,33 @@
+// Reading a script from a descriptor one line at a time, as it comes: a
+// line is handed over as soon as its end is read, and only the line being
+// read is held, so memory does not grow with the script.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class ZYNEscLineReader {
+ public:
+  // Reads descriptor iFd (left open). iBeforeWait runs before each read of
+  // the descriptor, which may wait for input (zynesc writes out its results
+  // there, so that whoever drives it line by line sees them).
+  ZYNEscLineReader(int iFd, std::function<void()> iBeforeWait);
+
+  // The next line, without its '\n' (a last line without one counts), valid
+  // until the next call; false at the end of the input or when it cannot be
+  // read (Error() then says why). One read per 64 KiB of input at most.
+  bool Next(std::string_view& oLine);
+
+  // Why the input could not be read; empty when it could.
+  const std::string& Error() const { return m_Error; }
+
+ private:
+  int m_iFd;
+  std::function<void()> m_BeforeWait;
+  std::string m_Buffer;
+  size_t m_iStart = 0;  // the first byte not handed over
+  size_t m_iEnd = 0;    // the end of the bytes read
+  bool m_bEnded = false;
+  std::string m_Error;
+};
