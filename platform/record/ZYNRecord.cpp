@@ -201,7 +201,7 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
 
 bool ZYNRecord::HoldsSoftwareRecordLevel(const char* iName) const {
   if (m_pStore->eMode != RecordMode::Replay) return false;
-  return m_pStore->levels.count(std::string(iName ? iName : "")) > 0;
+  return m_pStore->replay.Find(iName ? iName : "") != nullptr;
 }
 
 int ZYNRecord::GetSoftwareRecordLevel(char* iName, int* opLevel) {

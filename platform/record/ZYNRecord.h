@@ -63,7 +63,7 @@ class ZYN_PLATFORM_API ZYNRecord {
   // Costs a binary search among the recorded names.
   int GetSoftwareRecordLevel(char* iName, int* opLevel);
   // During replay: whether a level is stored under iName, saying nothing
-  // (false outside replay). Logarithmic in the number of names.
+  // (false outside replay). Costs one lookup of the replay's index.
   bool HoldsSoftwareRecordLevel(const char* iName) const;
 
   ZYNRecord(const ZYNRecord&) = delete;

@@ -122,7 +122,7 @@ HRESULT ZYNEscVariablesManager::FindLoadedVariable(const ZYNString& isDicoName,
       static_cast<const struct_EscVariableDico*>(s_Data._Dicos[iDico]);
   if (!pDico) return E_FAIL;
   const int iInfo = pDico->_VariableIndex.Find(isVarName.View());
-  return iInfo && pDico->_VariableInfos[iInfo] ? S_OK : S_FALSE;
+  return iInfo && !pDico->_Variables.IsNull(iInfo) ? S_OK : S_FALSE;
 }
 
 HRESULT ZYNEscVariablesManager::GetVariableNames(const ZYNString& isDicoName,
