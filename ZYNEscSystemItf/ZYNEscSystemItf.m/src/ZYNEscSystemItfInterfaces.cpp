@@ -32,11 +32,26 @@ namespace {
 
 constexpr const char* kFrameworkName = "ZYNEscSystemItf";
 
-// Meta-class slots, null at load, filled once (complete) by
-// fct_GetOrCreateMetaObjectItf.
-std::atomic<ZYNMetaClass*> s_pObserverMeta{nullptr};
-std::atomic<ZYNMetaClass*> s_pSubjectMeta{nullptr};
-std::atomic<ZYNMetaClass*> s_pVariablesDictionaryMeta{nullptr};
+// One interface of the module: its identifier, its name, and its meta-class
+// slot, null at load, filled once (complete) by fct_GetOrCreateMetaObjectItf.
+struct ZYNEscInterfaceRow {
+  const GUID& _IID;
+  const char* _pName;
+  std::atomic<ZYNMetaClass*> _Meta{nullptr};
+};
+
+// The module's interfaces, one row each.
+constinit ZYNEscInterfaceRow s_ObserverRow{IID_ZYNIEscObserver,
+                                           "ZYNIEscObserver"};
+constinit ZYNEscInterfaceRow s_SubjectRow{IID_ZYNIEscSubject, "ZYNIEscSubject"};
+constinit ZYNEscInterfaceRow s_VariablesDictionaryRow{
+    IID_ZYNIEscVariablesDictionary, "ZYNIEscVariablesDictionary"};
+
+// The meta class of ioRow's interface, created the first time.
+ZYNMetaClass* MetaOf(ZYNEscInterfaceRow& ioRow) {
+  return nvt::internal::fct_GetOrCreateMetaObjectItf(
+      ioRow._Meta, ioRow._IID, ioRow._pName, kFrameworkName);
+}
 
 // Storage of the module's registration object. It is built in place at load
 // and never destroyed: the platform may still hold it after the library's
@@ -47,26 +62,15 @@ ZYNOMModule* ModuleObject() {
   return std::launder(reinterpret_cast<ZYNOMModule*>(s_ModuleStorage));
 }
 
+// The initialiser of Row's interface, run by the platform once it holds the
+// table: enters the interface in the platform's dictionary.
+template <ZYNEscInterfaceRow& Row>
+ZYNOMModule* RegisterInterface() {
+  ZYNFillDictionary::Register(Row._IID, MetaOf(Row));
+  return ModuleObject();
+}
+
 }  // namespace
-
-// Interface initialisers, run by the platform once it holds the table. Kept
-// internal to the library.
-static ZYNOMModule* fct_RegisterItf_ZYNIEscObserver() {
-  ZYNFillDictionary::Register(IID_ZYNIEscObserver,
-                              ZYNIEscObserver::MetaObject());
-  return ModuleObject();
-}
-
-static ZYNOMModule* fct_RegisterItf_ZYNIEscSubject() {
-  ZYNFillDictionary::Register(IID_ZYNIEscSubject, ZYNIEscSubject::MetaObject());
-  return ModuleObject();
-}
-
-static ZYNOMModule* fct_RegisterItf_ZYNIEscVariablesDictionary() {
-  ZYNFillDictionary::Register(IID_ZYNIEscVariablesDictionary,
-                              ZYNIEscVariablesDictionary::MetaObject());
-  return ModuleObject();
-}
 
 // The module's table of interface initialisers, null first slot included.
 // Its slots need load-time relocation under -fPIC, so it lives in a
@@ -75,8 +79,9 @@ static ZYNOMModule* fct_RegisterItf_ZYNIEscVariablesDictionary() {
 __attribute__((
     section(".data.rel.ro.zynomitf"),
     used)) static const ZYNOMModuleInitializer s_ItfInitializers[4] = {
-    nullptr, &fct_RegisterItf_ZYNIEscObserver, &fct_RegisterItf_ZYNIEscSubject,
-    &fct_RegisterItf_ZYNIEscVariablesDictionary};
+    nullptr, &RegisterInterface<s_ObserverRow>,
+    &RegisterInterface<s_SubjectRow>,
+    &RegisterInterface<s_VariablesDictionaryRow>};
 
 namespace {
 
@@ -95,73 +100,26 @@ struct ZYNModuleRegistrar {
 // (init_priority 2001), whatever the link order.
 __attribute__((init_priority(2000))) static ZYNModuleRegistrar s_Registrar;
 
-// ZYNIEscObserver
+// What every interface of the module defines, the same way, from its row:
+// nothing beyond the platform base (its copy serves the moves too), its
+// identifier, its meta class and name, and its handle's cast.
+#define ZYN_ESC_DEFINE_INTERFACE(ITF, ROW)                              \
+  ITF::ITF() = default;                                                 \
+  ITF::ITF(const ITF&) = default;                                       \
+  ITF::ITF(ITF&&) = default;                                            \
+  ITF::~ITF() = default;                                                \
+  ITF& ITF::operator=(const ITF&) = default;                            \
+  ITF& ITF::operator=(ITF&&) = default;                                 \
+  const GUID& ITF::ClassId() { return ROW._IID; }                       \
+  ZYNMetaClass* ITF::MetaObject() { return MetaOf(ROW); }               \
+  const char* ITF::ClassName() { return MetaObject()->GetClassName(); } \
+  void ITF##_var::__CastTo(IUnknown* ipObject) { CastTo(ipObject, ROW._IID); }
 
-// Nothing beyond the platform base: its copy serves the moves too.
-ZYNIEscObserver::ZYNIEscObserver() = default;
-ZYNIEscObserver::ZYNIEscObserver(const ZYNIEscObserver&) = default;
-ZYNIEscObserver::ZYNIEscObserver(ZYNIEscObserver&&) = default;
-ZYNIEscObserver::~ZYNIEscObserver() = default;
-ZYNIEscObserver& ZYNIEscObserver::operator=(const ZYNIEscObserver&) = default;
-ZYNIEscObserver& ZYNIEscObserver::operator=(ZYNIEscObserver&&) = default;
-const GUID& ZYNIEscObserver::ClassId() { return IID_ZYNIEscObserver; }
-ZYNMetaClass* ZYNIEscObserver::MetaObject() {
-  return nvt::internal::fct_GetOrCreateMetaObjectItf(
-      s_pObserverMeta, IID_ZYNIEscObserver, "ZYNIEscObserver", kFrameworkName);
-}
-const char* ZYNIEscObserver::ClassName() {
-  return MetaObject()->GetClassName();
-}
-void ZYNIEscObserver_var::__CastTo(IUnknown* ipObject) {
-  CastTo(ipObject, IID_ZYNIEscObserver);
-}
+ZYN_ESC_DEFINE_INTERFACE(ZYNIEscObserver, s_ObserverRow)
+ZYN_ESC_DEFINE_INTERFACE(ZYNIEscSubject, s_SubjectRow)
+ZYN_ESC_DEFINE_INTERFACE(ZYNIEscVariablesDictionary, s_VariablesDictionaryRow)
 
-// ZYNIEscSubject
-
-// Nothing beyond the platform base: its copy serves the moves too.
-ZYNIEscSubject::ZYNIEscSubject() = default;
-ZYNIEscSubject::ZYNIEscSubject(const ZYNIEscSubject&) = default;
-ZYNIEscSubject::ZYNIEscSubject(ZYNIEscSubject&&) = default;
-ZYNIEscSubject::~ZYNIEscSubject() = default;
-ZYNIEscSubject& ZYNIEscSubject::operator=(const ZYNIEscSubject&) = default;
-ZYNIEscSubject& ZYNIEscSubject::operator=(ZYNIEscSubject&&) = default;
-const GUID& ZYNIEscSubject::ClassId() { return IID_ZYNIEscSubject; }
-ZYNMetaClass* ZYNIEscSubject::MetaObject() {
-  return nvt::internal::fct_GetOrCreateMetaObjectItf(
-      s_pSubjectMeta, IID_ZYNIEscSubject, "ZYNIEscSubject", kFrameworkName);
-}
-const char* ZYNIEscSubject::ClassName() { return MetaObject()->GetClassName(); }
-void ZYNIEscSubject_var::__CastTo(IUnknown* ipObject) {
-  CastTo(ipObject, IID_ZYNIEscSubject);
-}
-
-// ZYNIEscVariablesDictionary
-
-// Nothing beyond the platform base: its copy serves the moves too.
-ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary() = default;
-ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary(
-    const ZYNIEscVariablesDictionary&) = default;
-ZYNIEscVariablesDictionary::ZYNIEscVariablesDictionary(
-    ZYNIEscVariablesDictionary&&) = default;
-ZYNIEscVariablesDictionary::~ZYNIEscVariablesDictionary() = default;
-ZYNIEscVariablesDictionary& ZYNIEscVariablesDictionary::operator=(
-    const ZYNIEscVariablesDictionary&) = default;
-ZYNIEscVariablesDictionary& ZYNIEscVariablesDictionary::operator=(
-    ZYNIEscVariablesDictionary&&) = default;
-const GUID& ZYNIEscVariablesDictionary::ClassId() {
-  return IID_ZYNIEscVariablesDictionary;
-}
-ZYNMetaClass* ZYNIEscVariablesDictionary::MetaObject() {
-  return nvt::internal::fct_GetOrCreateMetaObjectItf(
-      s_pVariablesDictionaryMeta, IID_ZYNIEscVariablesDictionary,
-      "ZYNIEscVariablesDictionary", kFrameworkName);
-}
-const char* ZYNIEscVariablesDictionary::ClassName() {
-  return MetaObject()->GetClassName();
-}
-void ZYNIEscVariablesDictionary_var::__CastTo(IUnknown* ipObject) {
-  CastTo(ipObject, IID_ZYNIEscVariablesDictionary);
-}
+#undef ZYN_ESC_DEFINE_INTERFACE
 
 // Subject factory
 

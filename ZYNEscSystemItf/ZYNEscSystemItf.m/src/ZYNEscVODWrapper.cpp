@@ -387,6 +387,124 @@ HRESULT ZYNEscVODWrapper::GetRepOcc(ZYNIPLMNavOccurrence* ipOcc,
 
 // ---- truncation and completion --------------------------------------------
 
+namespace {
+
+// The steps of GetTruncatedVOD, in their order. Each gives S_OK, or else the
+// code GetTruncatedVOD returns, after writing the step's report.
+
+// The reference the parent occurrence stands for, in osrRef.
+HRESULT ParentReference(ZYNIPLMNavOccurrence& iParentOcc,
+                        ZYNOmxSR<ZYNBaseUnknown>& osrRef) {
+  ZYNBaseUnknown* pRef = nullptr;
+  const HRESULT hr = iParentOcc.GetRelatedReference(pRef);
+  osrRef = Adopt(pRef);
+  if (FAILED(hr) || !osrRef) {
+    ReportTruncation("(((HRESULT)(hr)) < 0) || !srParentRefToTruncatePath",
+                     455);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// The wrapped descriptor's path in oPath and its root reference in osrRoot.
+HRESULT WrappedPathAndRoot(PLMIOmbVirtualObjectDescriptor& iVOD,
+                           ZYNOmxBaseVector& oPath,
+                           ZYNOmxSR<ZYNBaseUnknown>& osrRoot) {
+  HRESULT hr = iVOD.GetPath(oPath);
+  if (FAILED(hr)) {
+    ReportTruncation(kFailedHr, 459);
+    return hr;
+  }
+  ZYNBaseUnknown* pRoot = nullptr;
+  hr = iVOD.GetRootReference(pRoot);
+  osrRoot = Adopt(pRoot);
+  if (FAILED(hr) || !osrRoot) {
+    ReportTruncation("(((HRESULT)(hr)) < 0) || !srPartRootRef", 463);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// The items of iWrappedPath after the parent occurrence's instance, appended
+// to ioPath. Walked by count, so that a null item inside the path does not
+// end the walk early.
+HRESULT PathBelowParentInstance(ZYNIPLMNavOccurrence& iParentOcc,
+                                ZYNOmxBaseVector& iWrappedPath,
+                                ZYNOmxBaseVector& ioPath) {
+  ZYNIPLMNavInstance* pParentInstance = nullptr;
+  const HRESULT hr = iParentOcc.GetRelatedInstance(pParentInstance);
+  ZYNOmxSR<ZYNIPLMNavInstance> srParentInstance = Adopt(pParentInstance);
+  if (FAILED(hr) || !srParentInstance) {
+    ReportTruncation("(((HRESULT)(hr)) < 0) || !srParentInstanceToTruncatePath",
+                     474);
+    return E_FAIL;
+  }
+  ZYNOmxBaseIterVar iter =
+      iWrappedPath.Iterator(ZYNOmxCollecManager::manager());
+  const int iCount = iWrappedPath.Size();
+  auto* pItem = static_cast<ZYNBaseUnknown*>(iter.nextItem());
+  if (!pItem) {
+    ReportTruncation("!srPLMComp", 479);
+    return E_FAIL;
+  }
+  bool bParentFound = false;
+  for (int i = 0; i < iCount; ++i) {
+    if (i > 0) pItem = static_cast<ZYNBaseUnknown*>(iter.nextItem());
+    if (bParentFound)
+      ioPath._Append(ZYNOmxToItem(pItem));
+    else
+      bParentFound = pItem && srParentInstance->IsEqual(pItem);
+  }
+  if (!bParentFound) {
+    ReportTruncation("!bGivenParentFound", 494);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// A new empty descriptor in osrVOD (replacing what it held), given iPath
+// when the path has items.
+HRESULT NewDescriptorWithPath(
+    ZYNOmxBaseVector& iPath, ZYNOmxSR<PLMIOmbVirtualObjectDescriptor>& osrVOD) {
+  osrVOD = PLMIOmbVirtualObjectDescriptor::MakeEmptyDescriptor();
+  if (!osrVOD) {
+    ReportTruncation("!osrTruncatedVOD", 498);
+    return E_FAIL;
+  }
+  if (iPath.Size() > 0) {
+    const HRESULT hr = osrVOD->SetPath(iPath);
+    if (FAILED(hr)) {
+      ReportTruncation(kFailedHr, 503);
+      return hr;
+    }
+  }
+  return S_OK;
+}
+
+// One part of the wrapped descriptor (Part: its representation component or
+// its reference), read by iGet and, when there is one, written by iSet into
+// the new descriptor; iGetLine and iSetLine are the lines each failure
+// reports.
+template <class Part, class Get, class Set>
+HRESULT CopyPart(Get iGet, Set iSet, int iGetLine, int iSetLine) {
+  Part* pPart = nullptr;
+  HRESULT hr = iGet(pPart);
+  ZYNOmxSR<Part> srPart = Adopt(pPart);
+  if (FAILED(hr)) {
+    ReportTruncation(kFailedHr, iGetLine);
+    return hr;
+  }
+  if (!srPart) return S_OK;
+  hr = iSet(srPart);
+  if (FAILED(hr)) {
+    ReportTruncation(kFailedHr, iSetLine);
+    return hr;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT ZYNEscVODWrapper::GetTruncatedVOD(
     const ZYNIPLMNavOccurrence* ipParentOccToTruncatePath,
     ZYNOmxSR<PLMIOmbVirtualObjectDescriptor>& osrTruncatedVOD) const {
@@ -394,114 +512,41 @@ HRESULT ZYNEscVODWrapper::GetTruncatedVOD(
     ReportTruncation("!m_srVOD || !ipParentOccToTruncatePath", 448);
     return E_INVALIDARG;
   }
-  ZYNOmxSR<ZYNIPLMNavOccurrence> srParentOcc(
+  const ZYNOmxSR<ZYNIPLMNavOccurrence> srParentOcc(
       const_cast<ZYNIPLMNavOccurrence*>(ipParentOccToTruncatePath));
+  PLMIOmbVirtualObjectDescriptor& wrapped = *m_srVOD;
 
-  ZYNBaseUnknown* pParentRef = nullptr;
-  HRESULT hr = srParentOcc->GetRelatedReference(pParentRef);
-  ZYNOmxSR<ZYNBaseUnknown> srParentRefToTruncatePath = Adopt(pParentRef);
-  if (FAILED(hr) || !srParentRefToTruncatePath) {
-    ReportTruncation("(((HRESULT)(hr)) < 0) || !srParentRefToTruncatePath",
-                     455);
-    return E_FAIL;
-  }
-
+  ZYNOmxSR<ZYNBaseUnknown> srParentRef;
+  HRESULT hr = ParentReference(*srParentOcc, srParentRef);
+  if (hr != S_OK) return hr;
   ZYNOmxBaseVector wrappedPath;
-  hr = m_srVOD->GetPath(wrappedPath);
-  if (FAILED(hr)) {
-    ReportTruncation(kFailedHr, 459);
-    return hr;
-  }
+  ZYNOmxSR<ZYNBaseUnknown> srRoot;
+  hr = WrappedPathAndRoot(wrapped, wrappedPath, srRoot);
+  if (hr != S_OK) return hr;
 
-  ZYNBaseUnknown* pRootRef = nullptr;
-  hr = m_srVOD->GetRootReference(pRootRef);
-  ZYNOmxSR<ZYNBaseUnknown> srPartRootRef = Adopt(pRootRef);
-  if (FAILED(hr) || !srPartRootRef) {
-    ReportTruncation("(((HRESULT)(hr)) < 0) || !srPartRootRef", 463);
-    return E_FAIL;
-  }
-
+  // The parent standing for the root reference keeps the whole path.
   ZYNOmxBaseVector newPath;
-  if (srParentRefToTruncatePath->IsEqual(srPartRootRef)) {
+  if (srParentRef->IsEqual(srRoot)) {
     newPath.SetVector(wrappedPath);
   } else {
-    ZYNIPLMNavInstance* pParentInstance = nullptr;
-    hr = srParentOcc->GetRelatedInstance(pParentInstance);
-    ZYNOmxSR<ZYNIPLMNavInstance> srParentInstanceToTruncatePath =
-        Adopt(pParentInstance);
-    if (FAILED(hr) || !srParentInstanceToTruncatePath) {
-      ReportTruncation(
-          "(((HRESULT)(hr)) < 0) || !srParentInstanceToTruncatePath", 474);
-      return E_FAIL;
-    }
-    // Walked by count, so that a null item inside the path does not end
-    // the walk early.
-    ZYNOmxBaseIterVar iter =
-        wrappedPath.Iterator(ZYNOmxCollecManager::manager());
-    int iCount = wrappedPath.Size();
-    auto* srPLMComp = static_cast<ZYNBaseUnknown*>(iter.nextItem());
-    if (!srPLMComp) {
-      ReportTruncation("!srPLMComp", 479);
-      return E_FAIL;
-    }
-    bool bGivenParentFound = false;
-    for (int i = 0; i < iCount; ++i) {
-      if (i > 0) srPLMComp = static_cast<ZYNBaseUnknown*>(iter.nextItem());
-      if (bGivenParentFound)
-        newPath._Append(ZYNOmxToItem(srPLMComp));
-      else
-        bGivenParentFound =
-            srPLMComp && srParentInstanceToTruncatePath->IsEqual(srPLMComp);
-    }
-    if (!bGivenParentFound) {
-      ReportTruncation("!bGivenParentFound", 494);
-      return E_FAIL;
-    }
+    hr = PathBelowParentInstance(*srParentOcc, wrappedPath, newPath);
+    if (hr != S_OK) return hr;
   }
 
-  osrTruncatedVOD = PLMIOmbVirtualObjectDescriptor::MakeEmptyDescriptor();
-  if (!osrTruncatedVOD) {
-    ReportTruncation("!osrTruncatedVOD", 498);
-    return E_FAIL;
-  }
-  if (newPath.Size() > 0) {
-    hr = osrTruncatedVOD->SetPath(newPath);
-    if (FAILED(hr)) {
-      ReportTruncation(kFailedHr, 503);
-      return hr;
-    }
-  }
-
-  ZYNIPLMComponent* pRep = nullptr;
-  hr = m_srVOD->GetRepComponent(pRep);
-  ZYNOmxSR<ZYNIPLMComponent> srRep = Adopt(pRep);
-  if (FAILED(hr)) {
-    ReportTruncation(kFailedHr, 508);
-    return hr;
-  }
-  if (srRep) {
-    hr = osrTruncatedVOD->SetRepComponent(srRep);
-    if (FAILED(hr)) {
-      ReportTruncation(kFailedHr, 513);
-      return hr;
-    }
-  }
-
-  ZYNBaseUnknown* pRef = nullptr;
-  hr = m_srVOD->GetReference(pRef, CLSID_ZYNBaseUnknown);
-  ZYNOmxSR<ZYNBaseUnknown> srRef = Adopt(pRef);
-  if (FAILED(hr)) {
-    ReportTruncation(kFailedHr, 518);
-    return hr;
-  }
-  if (srRef) {
-    hr = osrTruncatedVOD->SetReference(srRef);
-    if (FAILED(hr)) {
-      ReportTruncation(kFailedHr, 523);
-      return hr;
-    }
-  }
-  return S_OK;
+  hr = NewDescriptorWithPath(newPath, osrTruncatedVOD);
+  if (hr != S_OK) return hr;
+  PLMIOmbVirtualObjectDescriptor& truncated = *osrTruncatedVOD;
+  hr = CopyPart<ZYNIPLMComponent>(
+      [&](ZYNIPLMComponent*& opRep) { return wrapped.GetRepComponent(opRep); },
+      [&](ZYNIPLMComponent* ipRep) { return truncated.SetRepComponent(ipRep); },
+      508, 513);
+  if (hr != S_OK) return hr;
+  return CopyPart<ZYNBaseUnknown>(
+      [&](ZYNBaseUnknown*& opRef) {
+        return wrapped.GetReference(opRef, CLSID_ZYNBaseUnknown);
+      },
+      [&](ZYNBaseUnknown* ipRef) { return truncated.SetReference(ipRef); }, 518,
+      523);
 }
 
 HRESULT ZYNEscVODWrapper::CompleteTopOfVOD(
