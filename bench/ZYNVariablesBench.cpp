@@ -100,23 +100,27 @@ void BM_IsActiveCached(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations());
 }
 
-// BM_IsActiveCached when each call names the other of two dictionaries of
-// the same names, every variable of both decided before timing.
+// BM_IsActiveCached when each call names the other of two dictionaries,
+// every variable of both decided before timing. Each holds N / 2
+// variables, asked in orders of their own, so that the calls reach as many
+// variables (and as much memory) as BM_IsActiveCached/N: what differs is
+// the switch.
 void BM_IsActiveSwitchingDictionaries(benchmark::State& ioState) {
-  const int iCount = static_cast<int>(ioState.range(0));
-  const ZYNString dicos[2] = {BenchDictionaryName("SwitchA", iCount),
-                              BenchDictionaryName("SwitchB", iCount)};
-  const std::vector<ZYNString> names =
-      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
-  for (const ZYNString& dico : dicos)
-    for (const ZYNString& name : names)
-      ZYNEscVariablesManager::IsActive(dico, name);
+  const int iHalf = static_cast<int>(ioState.range(0)) / 2;
+  const ZYNString dicos[2] = {BenchDictionaryName("SwitchA", iHalf),
+                              BenchDictionaryName("SwitchB", iHalf)};
+  const std::vector<ZYNString> names[2] = {
+      BenchVariableNames(BenchRandomOrder(iHalf, kOrderSeed)),
+      BenchVariableNames(BenchRandomOrder(iHalf, kOrderSeed + 1))};
+  for (int k = 0; k < 2; ++k)
+    for (const ZYNString& name : names[k])
+      ZYNEscVariablesManager::IsActive(dicos[k], name);
   std::size_t i = 0;
   for (auto _ : ioState) {
     unsigned char status =
-        ZYNEscVariablesManager::IsActive(dicos[i & 1], names[i]);
+        ZYNEscVariablesManager::IsActive(dicos[i & 1], names[i & 1][i >> 1]);
     benchmark::DoNotOptimize(status);
-    if (++i == names.size()) i = 0;
+    if (++i == 2 * names[0].size()) i = 0;
   }
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -143,10 +143,11 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   // Indexes of _DicoNames and _RecordVarNames.
   std::unique_ptr<ZYNEscNameIndex> _pDicoIndex;
   std::unique_ptr<ZYNEscNameIndex> _pRecordVarIndex;
-  // The dictionary found last and its name, so that a run of calls on one
-  // dictionary skips its index (a loaded dictionary is never unloaded).
-  ZYNString _LastDicoName;
+  // The dictionary found last and the one found before it (each holds its
+  // name), so that a run of calls on one dictionary, or alternating between
+  // two, skips the index of names (a loaded dictionary is never unloaded).
   struct_EscVariableDico* _pLastDico;
+  struct_EscVariableDico* _pOtherDico;
   // The latest live test override, heading the chain of the others; null
   // while none is alive (see ZYNEscOverrideAccess.h).
   ZYNEscVariableOverride* _pLatestOverride;

@@ -87,7 +87,9 @@ class ZYNEscVariablesTestAccess {
   }
   // The dictionary a run of calls skips the index for, or null.
   static struct_EscVariableDico* LastDico() { return Data()._pLastDico; }
-  static const ZYNString& LastDicoName() { return Data()._LastDicoName; }
+  static ZYNString LastDicoName() {
+    return Data()._pLastDico ? Data()._pLastDico->_Name : ZYNString();
+  }
 
   // Whether iIndex gives, for every name of iNames, the position of its
   // first occurrence (and the low byte of ipValues there), and holds no

@@ -11,6 +11,7 @@
 
 #include "ZYNEscDecisionRecord.h"
 #include "ZYNEscDecisionTraces.h"
+#include "ZYNEscDicoLoading.h"
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
@@ -288,17 +289,14 @@ inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
   const ZYNEscOneThreadScope oneThread(kIsActive);
-  // A run of calls on one dictionary skips even the call of GetVariableDico.
+  // A run of calls on one dictionary, or alternating between two, skips
+  // even the call of GetVariableDico; the one named becomes the last.
   static constexpr auto lastDico =
       [](const ZYNString& isDico) -> struct_EscVariableDico* {
-    const ZYNEscVariablesData& data = s_Data;
-    return data._pLastDico &&
-                   ZYNEscSameText(isDico.View(), data._LastDicoName.View())
-               ? data._pLastDico
-               : nullptr;
+    return ZYNEscLoadedDicos::Recent(s_Data, isDico.View());
   };
-  // The shortcut: no override alive and the dictionary asked last. It calls
-  // nothing but the decision, so that it stays small.
+  // The shortcut: no override alive and one of the two dictionaries asked
+  // last. It calls nothing but the decision, so that it stays small.
   if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
     if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
       return DecidedOrDecide(*pLast, isDicoName, isVarName, s_Data._iInODT,

@@ -64,61 +64,40 @@ constexpr int kManyRecords = 10000;
 
 }  // namespace
 
-// The dictionaries already loaded: finding one and registering a new one.
-// A friend of the variables data, as both read and write its lists.
-struct ZYNEscLoadedDicos {
-  // The loaded record of isDicoName, which becomes the last one found; null
-  // when it is not loaded yet. Constant time: the last one is compared
-  // first, the others are found through the index of names.
-  static struct_EscVariableDico* Find(ZYNEscVariablesData& ioData,
-                                      const ZYNString& isDicoName) {
-    if (ioData._pLastDico &&
-        ZYNEscSameText(isDicoName.View(), ioData._LastDicoName.View()))
-      return ioData._pLastDico;
-    const int iPos = ioData._pDicoIndex->Find(isDicoName.View());
-    if (!iPos) return nullptr;
-    return MakeLast(ioData, isDicoName,
-                    static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
-  }
+struct_EscVariableDico* ZYNEscLoadedDicos::Find(ZYNEscVariablesData& ioData,
+                                                const ZYNString& isDicoName) {
+  if (struct_EscVariableDico* pRecent = Recent(ioData, isDicoName.View()))
+    return pRecent;
+  const int iPos = ioData._pDicoIndex->Find(isDicoName.View());
+  if (!iPos) return nullptr;
+  return MakeLast(ioData,
+                  static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
+}
 
-  // Takes ipDico, checked, into the loaded dictionaries under isDicoName,
-  // makes it the dictionary whose dump is pending when the end-of-run dump
-  // names it, and the last one found. Returns ipDico.
-  static struct_EscVariableDico* Register(ZYNEscVariablesData& ioData,
-                                          struct_EscVariableDico* ipDico,
-                                          const ZYNString& isDicoName) {
-    ioData._Dicos.Append(ipDico);
-    ioData._DicoNames.Append(isDicoName);
-    ioData._pDicoIndex->Add(isDicoName.View());
-    const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
-    if (pDumpName && isDicoName.Compare(pDumpName) == 0)
-      SetPendingDump(ioData, isDicoName);
-    return MakeLast(ioData, isDicoName, ipDico);
-  }
+struct_EscVariableDico* ZYNEscLoadedDicos::Register(
+    ZYNEscVariablesData& ioData, struct_EscVariableDico* ipDico,
+    const ZYNString& isDicoName) {
+  ipDico->_Name = isDicoName;
+  ioData._Dicos.Append(ipDico);
+  ioData._DicoNames.Append(isDicoName);
+  ioData._pDicoIndex->Add(isDicoName.View());
+  const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
+  if (pDumpName && isDicoName.Compare(pDumpName) == 0)
+    SetPendingDump(ioData, isDicoName);
+  return MakeLast(ioData, ipDico);
+}
 
- private:
-  static struct_EscVariableDico* MakeLast(ZYNEscVariablesData& ioData,
-                                          const ZYNString& isDicoName,
-                                          struct_EscVariableDico* ipDico) {
-    ioData._LastDicoName = isDicoName;
-    ioData._pLastDico = ipDico;
-    return ipDico;
-  }
-
-  // Makes isDicoName the dictionary dumped at the end of the run, and
-  // registers the dump with the end-of-run callbacks.
-  static void SetPendingDump(ZYNEscVariablesData& ioData,
-                             const ZYNString& isDicoName) {
-    // The setting may have been changed at run time to name this dictionary
-    // while another one's dump is pending: this one replaces it, and the
-    // previous name is freed instead of leaked. The copy is made first, as
-    // isDicoName may be that very name.
-    ZYNString* pPrevious = ioData._pDumpDicoName;
-    ioData._pDumpDicoName = new ZYNString(isDicoName);
-    delete pPrevious;
-    zyn::variables::RegisterDumpOnExit(&ZYNEscVariablesData::LaunchDumpOnExit);
-  }
-};
+void ZYNEscLoadedDicos::SetPendingDump(ZYNEscVariablesData& ioData,
+                                       const ZYNString& isDicoName) {
+  // The setting may have been changed at run time to name this dictionary
+  // while another one's dump is pending: this one replaces it, and the
+  // previous name is freed instead of leaked. The copy is made first, as
+  // isDicoName may be that very name.
+  ZYNString* pPrevious = ioData._pDumpDicoName;
+  ioData._pDumpDicoName = new ZYNString(isDicoName);
+  delete pPrevious;
+  zyn::variables::RegisterDumpOnExit(&ZYNEscVariablesData::LaunchDumpOnExit);
+}
 
 namespace {
 

@@ -21,6 +21,9 @@ struct struct_EscVariableDico {
   typedef ZYNEscNameIndex::Entry Entry;
   typedef ZYNEscDecisionLog::Decision Decision;
 
+  // The name it was loaded under.
+  ZYNString _Name;
+
   // What each info record said (nothing for a null record), in the
   // dictionary's order; the records themselves are deleted once read.
   ZYNEscVariableTable _Variables;

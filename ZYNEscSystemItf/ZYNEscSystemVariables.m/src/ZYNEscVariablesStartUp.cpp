@@ -49,6 +49,7 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _pDicoIndex(new ZYNEscNameIndex(_DicoNames)),
       _pRecordVarIndex(new ZYNEscNameIndex(_RecordVarNames)),
       _pLastDico(nullptr),
+      _pOtherDico(nullptr),
       _pLatestOverride(nullptr) {
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
@@ -95,6 +96,7 @@ int ZYNEscVariablesData::LaunchDumpOnExit(int) {
 ZYNEscVariablesData::~ZYNEscVariablesData() {
   LaunchDump();
   _pLastDico = nullptr;
+  _pOtherDico = nullptr;
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
     zyn::variables::DeleteDico(
         static_cast<struct_EscVariableDico*>(_Dicos[iDico]));
