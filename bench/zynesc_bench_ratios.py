@@ -88,8 +88,8 @@ PAGE_HEAD = """# Performance
 Written by `scripts/bench.sh` from one run of `zynesc_bench` (the `release`
 preset; 5 repetitions of each benchmark, randomly interleaved, 0.2 s each).
 Every figure is a ratio of two benchmarks of that same run, each beside its
-floor or peer; the median time of the repetitions counts (in ns; the JSON
-peak memory row in KiB). Run it again with:
+floor or peer; the median time of the repetitions counts (in ns; the memory
+rows in KiB or bytes per variable). Run it again with:
 
 ```
 scripts/bench.sh                      # arguments go to zynesc_bench
@@ -97,25 +97,36 @@ scripts/bench.sh                      # arguments go to zynesc_bench
 
 ## What is measured
 
-Variables (`bench/ZYNVariablesBench.cpp`). Each bench dictionary holds N
-variables whose names mix lengths of 8 to 40 bytes, half of them longer
-than the name index keeps inline, and half of them active by the level;
-every benchmark asks them in a seeded random order, from copies of the
-names made in that order.
+Variables (`bench/ZYNVariablesBench.cpp`), N = 10, 1000, 100000 and
+1000000. Each bench dictionary holds N variables whose names mix lengths of
+8 to 40 bytes, half of them longer than the name index keeps inline, and
+half of them active by the level; every benchmark asks them in a seeded
+random order, from copies of the names made in that order.
 
-- `BM_IsActiveCached/N`: a decided variable asked again.
-  Floor `BM_LookupLimit/N`: one hash of the name, one probe into a flat
-  table of N 64-byte slots, one `memcmp` (the names whose slot an earlier
-  name took are left out, so every lookup is one probe). Peer
-  `BM_UnorderedMapLookup/N`: `std::unordered_map<std::string, unsigned
-  char>::find` of the same names in the same order. Reference
-  `BM_NameIndexFind/N`: the same names found in a name index of the kind a
+- `BM_IsActiveCached/N`: a decided variable asked again. Peers:
+  `BM_AbslFlatHashMapLookup/N`, Abseil's `absl::flat_hash_map<std::string,
+  unsigned char>` (Debian's `libabsl-dev`) found by a string view of the
+  same names in the same order (Debian's Abseil has its own string view,
+  built from the name's bytes at no cost), and `BM_UnorderedMapLookup/N`,
+  `std::unordered_map<std::string, unsigned char>::find` of the same.
+  References: `BM_LookupLimit/N`, one hash of the name, one probe into a
+  flat table of N 64-byte slots, one `memcmp` (the names whose slot an
+  earlier name took are left out, so every lookup is one probe); and
+  `BM_NameIndexFind/N`, the same names found in a name index of the kind a
   dictionary keeps, inlined in the benchmark's loop (no call into the
-  library, no check of overrides or of the dictionary), which splits the
-  cached path's cost between the index and the call around it.
+  library), which splits the cached path's cost between the index and the
+  call around it.
+- `BM_IsActiveSwitchingDictionaries/N`: the same, each call naming the
+  other of two dictionaries of N / 2 variables, asked in orders of their
+  own, so that the calls reach as many variables (and as much memory) as
+  `BM_IsActiveCached/N`: what differs is the switch.
 - `BM_IsActiveFirstDecision/N`: one iteration is a batch deciding each name
   of the floor's table once, on a dictionary that has decided nothing yet
-  (`ResetAllVariables` after each batch, outside the timing). Floor
+  (`ResetAllVariables` after each batch, outside the timing). Peer
+  `BM_AbslFlatHashMapInsert/N`: the same batch of names, each one's status
+  worked out from the same settings and inserted into an
+  `absl::flat_hash_map` reserved for the batch (made and freed outside the
+  timing); its levels come from a vector in the batch's order. Floor
   `BM_FirstDecisionFloor/N`: the same batch applying the same rules without
   a cache: one hash and one slot give the level, the same settings are read
   (the name; when active, the name with "_Deactivated" and with "NO_"),
@@ -123,6 +134,14 @@ names made in that order.
 - `BM_ResetVariable/N`: every variable decided; each iteration forgets one
   at a random place among the decisions (`ResetVariable`), then decides it
   again. Compared with the same at N = 10.
+
+Memory (`zynesc_json_peak`, run by `scripts/bench.sh`): a process whose
+variables system loads a JSON dictionary of 1,000,000 variables (written as
+below) as a program's first call naming it does, beside a process of the
+same program that reads the same file a line at a time and inserts each
+name into an `absl::flat_hash_map<std::string, uint8_t>` (no `reserve`: a
+reader does not know the count beforehand). Each reports its peak resident
+size (`ru_maxrss`) and its resident size once loaded, in bytes per variable.
 
 Test overrides (`bench/ZYNOverrideBench.cpp`):
 `BM_IsActiveCachedWithoutOverride/N` and
@@ -175,43 +194,50 @@ NS_PER = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 PAGE_NOTES = """## Where the time goes
 
 - A decided variable: a call into the library, one load saying that no
-  test override is alive, the dictionary asked last compared by name (a
-  run of calls on one dictionary skips the dictionary index; a name of up
-  to 32 bytes compares in at most four word reads, without a loop or a
-  call, and anything else goes out of line), one hash of the variable's
-  name, and one 32-byte slot of the dictionary's own index (an
-  open-addressing table at most half full, linear probing). The slot holds
-  32 bits of the hash, the variable's profile, its decision (the place in
-  the decision log, 0 while undecided, and the status) and a name of up to
-  17 bytes, so a decided variable is answered from the slot that finds it;
-  the decision itself is out of line, so the cached path stays small. A
-  longer name's slot holds the address of the index's own copy of the
-  text: one more dependent load, which the floor, whose 64-byte slots hold
-  every name of these lengths, never pays. The floor is inlined in its
-  loop and keeps only the names that need no probe. At 100000 names both
-  tables are larger than L2, so each lookup waits for memory once, and
-  once more for a long name.
+  test override is alive, the dictionary asked last compared by its own
+  name (then the one asked before it: a run of calls on one dictionary, or
+  alternating between two, skips the index of dictionaries and copies no
+  name; a name of up to 32 bytes compares in at most four word reads), one
+  hash of the variable's name, and one 32-byte slot of the dictionary's own
+  index (an open-addressing table at most half full, linear probing). The
+  slot holds 32 bits of the hash, the variable's profile, its decision (the
+  place in the decision log, 0 while undecided, and the status) and a name
+  of up to 17 bytes, so a decided variable is answered from the slot that
+  finds it; the decision itself is out of line, so the cached path stays
+  small. A longer name's slot holds the address of its text in the
+  dictionary's table of variables: one more dependent load. An absl map
+  reads a control byte, then its slot, then (for a name past 15 bytes) the
+  name's heap text.
 - A first decision finds its variable in the same slot that says it is
   undecided: the level and the rest of what the rules need are in the
-  slot, the info record is read only for a variable with global variables,
-  and the same settings are read as by its floor (the two deactivation
-  names joined on the stack). What the floor does not do is keep the
-  decision: the status and the place written into the slot, and the
-  variable's entry, status and reason appended to the decision log; no
+  slot, the table of variables is read only for a variable with global
+  variables, and the same settings are read as by its floor (the two
+  deactivation names joined on the stack). What the floor does not do is
+  keep the decision: the status and the place written into the slot, and
+  the variable's entry, status and reason appended to the decision log; no
   name is copied until the log is read whole, so a decision allocates
-  nothing. The log is sized for the whole dictionary on its first decision
-  ever and keeps its room across ResetAllVariables, which clears the
-  decisions' slots one by one when few were decided, else in one pass over
-  the index.
+  nothing. An insert of a new key into a reserved absl map reads only its
+  control bytes (one byte per slot) before writing the slot, where a
+  decision must read the variable's slot (and a long name's text) to find
+  it: from 100000 variables on that slot is a wait for memory that the
+  insert does not have.
 - A reset finds the slot as a decision does, clears its place and sets the
   place's bit in a small bitset of forgotten places, leaving the log alone;
   the log is compacted in one pass when read whole (the dump data) or when
-  the forgotten places outnumber the decisions kept, each moved decision
-  writing its new place into its own slot, so each forgotten decision
-  costs a constant amount however many came after it. What grows from
-  N = 10 to 100000 is memory: the reset waits for its slot (and a long
-  name's text), after which the decision finds both in cache; at N = 10
-  every table is in L1.
+  the forgotten places outnumber the decisions kept, so each forgotten
+  decision costs a constant amount however many came after it.
+- Memory: a loaded dictionary keeps one block per variable in a text arena
+  (its level, sub-level, name and global variables; about 16 bytes plus its
+  texts), one pointer per variable, the index (two 32-byte slots per
+  variable at most, whose long names point into the blocks) and 8 bytes per
+  variable of the index's list order. The info records the dictionary
+  component hands over are read into the blocks and deleted one by one
+  while the index is built, the component is released first (but while
+  capturing, whose check asks it for its forbidden settings), and the
+  freed pages are given back to the system. The peak is set before that:
+  the component's reading of its file, then every record it hands over at
+  once (one `GetVariablesInfo` call) while its own data, which they are
+  copied from, still live.
 """
 
 
@@ -226,54 +252,43 @@ def _override_reason(times):
 # Why an unmet goal is not met, by (figure, floor) row: a function of the
 # run's times giving one sentence. Only the rows of this run that miss their
 # goal are listed on the page.
-def _limit_reason(n):
+def _cached_reason(peer_name, n):
     def reason(times):
-        where = {10: "in L1", 1000: "in L2", 100000: "in memory"}[n]
         cached = times.get(f"BM_IsActiveCached/{n}", 0)
         index = times.get(f"BM_NameIndexFind/{n}", 0)
-        limit = times.get(f"BM_LookupLimit/{n}", 1)
+        peer = times.get(f"{peer_name}/{n}", 1)
         return (f"the dictionary's index alone, inlined in the loop "
                 f"(BM_NameIndexFind/{n}, {index:.1f} ns), is "
-                f"{index / limit:.2f} times the floor: half the names are "
-                f"longer than the 17 bytes a slot holds, as the benchmark "
-                f"keeps them whatever that limit, and their text is one "
-                f"dependent load after the slot ({where} at this size), "
-                f"which the floor, with every name inside its 64-byte slot, "
-                f"never pays; the call into the shared library around the "
-                f"index (through the PLT, its frame of saved registers, the "
-                f"override and last-dictionary checks) adds "
-                f"{cached - index:.1f} ns")
+                f"{index / peer:.2f} times the peer; the call into the "
+                f"shared library around it (through the PLT, its frame of "
+                f"saved registers, the override and last-dictionary checks) "
+                f"adds {cached - index:.1f} ns")
     return reason
 
 
-def _map_reason(n):
+def _switch_reason(n):
     def reason(times):
-        peer = times.get(f"BM_UnorderedMapLookup/{n}", 0)
-        limit = times.get(f"BM_LookupLimit/{n}", 0)
-        if 0.6 * peer < limit:
-            return (f"it cannot be met at this size: 0.6 x {peer:.1f} ns = "
-                    f"{0.6 * peer:.1f} ns is below the one-probe floor "
-                    f"BM_LookupLimit/{n} itself ({limit:.1f} ns)")
-        return ("std::unordered_map is not yet slow enough at this size for "
-                "the library's extra work (see the row against "
-                "BM_LookupLimit) to stay under 0.6 of it")
+        switching = times.get(f"BM_IsActiveSwitchingDictionaries/{n}", 0)
+        cached = times.get(f"BM_IsActiveCached/{n}", 0)
+        return (f"each switch compares the name of the dictionary asked "
+                f"last (a miss), then the other's, and makes the other the "
+                f"last (two stores): {switching - cached:.1f} ns more than "
+                f"the cached path")
     return reason
-
-
-def _growth_reason(times):
-    big = times.get("BM_LookupLimit/100000", 0)
-    small = times.get("BM_LookupLimit/10", 1)
-    return (f"at 100000 names the tables are larger than L2 and a long "
-            f"name's text is a second wait for memory; the floor itself "
-            f"grows {big / small:.2f} times from 10 to 100000")
 
 
 def _first_reason(n):
     def reason(times):
-        return ("the decision is what the floor does not keep: the status "
-                "and the place written into the variable's slot and the "
-                "decision appended to the log, beside the same probe and "
-                "settings")
+        first = times.get(f"BM_IsActiveFirstDecision/{n}", 0)
+        floor = times.get(f"BM_FirstDecisionFloor/{n}", 1)
+        insert = times.get(f"BM_AbslFlatHashMapInsert/{n}", 1)
+        return (f"the decision is {first / floor:.2f} times its floor, "
+                f"which reads the same settings after one probe of a table "
+                f"of this size and is itself {floor / insert:.2f} times the "
+                f"insert: an insert of a new key reads only the map's "
+                f"control bytes (one byte per slot, in cache at this size) "
+                f"before writing, where a decision must wait for the "
+                f"variable's slot (and a long name's text) to find it")
     return reason
 
 
@@ -283,28 +298,44 @@ def _reset_reason(times):
             "and the time is the settings read by the decision")
 
 
+def _peak_reason(times):
+    dico = times.get("dico_peak_bytes_per_variable", 0)
+    absl = times.get("absl_peak_bytes_per_variable", 1)
+    return (f"the peak ({dico:.0f} bytes per variable) comes before the "
+            f"variables system builds anything: the JSON module reads its "
+            f"file and keeps its texts (names, 60-byte annotations), then "
+            f"hands every record over in one GetVariablesInfo call while "
+            f"its own data, which the records are copied from, still live; "
+            f"one record of this file alone takes about 244 bytes of the "
+            f"heap (the 104-byte record, its name and its annotation), "
+            f"above 1.5 x {absl:.0f} = {1.5 * absl:.0f} bytes, so no layout "
+            f"of the library's own data can meet the goal while the record "
+            f"type and the one-call hand-over stay as they are")
+
+
+def _resident_reason(times):
+    return ("what stays is the index (two 32-byte slots per variable at "
+            "most), the table's blocks and one pointer per variable")
+
+
 UNMET_REASONS = {
-    ("BM_IsActiveCached/10", "BM_LookupLimit/10"): _limit_reason(10),
-    ("BM_IsActiveCached/1000", "BM_LookupLimit/1000"): _limit_reason(1000),
-    ("BM_IsActiveCached/100000", "BM_LookupLimit/100000"):
-        _limit_reason(100000),
-    ("BM_IsActiveCached/10", "BM_UnorderedMapLookup/10"): _map_reason(10),
-    ("BM_IsActiveCached/1000", "BM_UnorderedMapLookup/1000"):
-        _map_reason(1000),
-    ("BM_IsActiveCached/100000", "BM_UnorderedMapLookup/100000"):
-        _map_reason(100000),
-    ("BM_IsActiveCached/100000", "BM_IsActiveCached/10"): _growth_reason,
-    ("BM_IsActiveFirstDecision/10", "BM_FirstDecisionFloor/10"):
-        _first_reason(10),
-    ("BM_IsActiveFirstDecision/1000", "BM_FirstDecisionFloor/1000"):
-        _first_reason(1000),
-    ("BM_IsActiveFirstDecision/100000", "BM_FirstDecisionFloor/100000"):
-        _first_reason(100000),
+    **{(f"BM_IsActiveCached/{n}", f"BM_AbslFlatHashMapLookup/{n}"):
+       _cached_reason("BM_AbslFlatHashMapLookup", n) for n in SIZES},
+    **{(f"BM_IsActiveCached/{n}", f"BM_UnorderedMapLookup/{n}"):
+       _cached_reason("BM_UnorderedMapLookup", n) for n in SIZES},
+    **{(f"BM_IsActiveSwitchingDictionaries/{n}", f"BM_IsActiveCached/{n}"):
+       _switch_reason(n) for n in SIZES},
+    **{(f"BM_IsActiveFirstDecision/{n}", f"BM_AbslFlatHashMapInsert/{n}"):
+       _first_reason(n) for n in SIZES},
     ("BM_ResetVariable/100000", "BM_ResetVariable/10"): _reset_reason,
     ("BM_IsActiveCachedWithOverrideElsewhere/1000",
      "BM_IsActiveCachedWithoutOverride/1000"): _override_reason,
     ("BM_IsActiveCachedWithOverrideElsewhere/100000",
      "BM_IsActiveCachedWithoutOverride/100000"): _override_reason,
+    ("dico_peak_bytes_per_variable", "absl_peak_bytes_per_variable"):
+        _peak_reason,
+    ("dico_resident_bytes_per_variable", "absl_resident_bytes_per_variable"):
+        _resident_reason,
 }
 
 

@@ -1,5 +1,7 @@
 // Activation variables: finding a loaded dictionary, and loading a new one
 // from its component with the checks that may stop the process.
+// The records are deleted as they are read and the freed pages given back,
+// so that a loaded dictionary's memory is its table and index alone.
 #include "ZYNEscDicoLoading.h"
 
 #include <cstdio>
