@@ -31,7 +31,7 @@ constexpr CommandShape kCommands[] = {
 };
 
 // Commands alone on the command line, checked by themselves.
-constexpr const char* kOwnCommands[] = {"record-diff"};
+constexpr const char* kOwnCommands[] = {"record-diff", "coverage"};
 
 constexpr const char* kOptions[] = {"--json",    "--help", "-h",
                                     "--version", "-V",     "--"};
@@ -170,6 +170,9 @@ std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
     // its own.
     invocation._eMode = Mode::RecordDiff;
     invocation._RecordDiffArgs.assign(words.begin() + 1, words.end());
+  } else if (words[0] == "coverage") {
+    invocation._eMode = Mode::Coverage;
+    invocation._CoverageArgs.assign(words.begin() + 1, words.end());
   } else {
     auto parsed = ZYNEscParseCommand(words);
     if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed)) return *pError;
@@ -242,6 +245,7 @@ const char* ZYNEscHelpText() {
   return R"help(usage: zynesc [OPTIONS] [--] COMMAND ARGS...
        zynesc [OPTIONS] [--] [-]  read commands from standard input, one a line
        zynesc [--json] record-diff A B
+       zynesc [--json] coverage [--html FILE] LOG... [--dictionaries [DICO...]]
        zynesc --help | --version
 
 Asks the activation-variables system about dictionaries and prints, after
@@ -285,6 +289,15 @@ Commands:
                                files or folders holding capture.ver), alone
                                on the command line: one line per name that
                                differs; status 0 same, 1 differ, 2 unreadable
+  coverage LOG...              what the decision logs of ZYN_DECISION_LOG
+                               (files or folders of them) say: per variable,
+                               the runs that asked it, its active and
+                               inactive counts and reasons; --dictionaries
+                               [DICO...] adds the variables no run asked
+                               (default: every dictionary of
+                               ZYN_DICTIONARY_PATH); --html FILE writes a
+                               page with sortable tables; status 0 read, 1 a
+                               dictionary not found, 2 unreadable
 
 On standard input, words are separated by blanks and the word "" stands for
 the empty text; empty lines and lines starting with '#' are skipped. Each
@@ -327,6 +340,8 @@ Settings (environment variables):
   ZYN_ESC_DUMP_FILE     file the dump report is written to (default: stdout)
   ZYN_COLLEC_SORT_CHECK 1 checks the platform's sorts against qsort
   ZYN_PLATFORM_CALL_LOG file the platform logs its load-time entry points to
+  ZYN_DECISION_LOG      file the library appends the run's decisions to, as
+                        JSON Lines, at the end of the run (see coverage)
   TSW_ODT_IN            set: the run is under the test harness (traces,
                         record/replay of statuses)
   ZYNRECORDCAPTURE      set: the run records a test scenario (strict checks)

@@ -35,14 +35,15 @@ struct ZYNEscUsageError {
 
 // How the program was asked to run, from its arguments: options in any
 // order (--json, --help or -h, --version or -V), "--" ending them, then
-// nothing or "-" (commands from standard input), record-diff and its words,
-// or one command.
+// nothing or "-" (commands from standard input), record-diff or coverage and
+// its words, or one command.
 struct ZYNEscInvocation {
-  enum class Mode { Help, Version, Script, Command, RecordDiff };
+  enum class Mode { Help, Version, Script, Command, RecordDiff, Coverage };
   Mode _eMode = Mode::Script;
   bool _bJson = false;                       // --json: results as JSON objects
   ZYNEscCommand _Command{};                  // the command of Mode::Command
   std::vector<std::string> _RecordDiffArgs;  // the words after "record-diff"
+  std::vector<std::string> _CoverageArgs;    // the words after "coverage"
 };
 
 // Splits a line into words at blanks (spaces and tabs); the word `""`

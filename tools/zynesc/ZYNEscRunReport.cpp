@@ -4,17 +4,10 @@
 #include <vector>
 
 #include "ZYNESCTraceServices.h"
+#include "ZYNEscCounted.h"
 #include "ZYNEscStdout.h"
 #include "ZYNProcess.h"
 #include "ZYNRecord.h"
-
-namespace {
-
-std::string Counted(int iCount, const char* isOne, const char* isMany) {
-  return std::to_string(iCount) + " " + (iCount == 1 ? isOne : isMany);
-}
-
-}  // namespace
 
 int ZYNEscRunReport::Finish() const {
   std::vector<std::string> reasons;
@@ -24,22 +17,22 @@ int ZYNEscRunReport::Finish() const {
   if (ZYNEscStdoutFailed())
     reasons.push_back("standard output could not be written");
   if (m_nMisses)
-    reasons.push_back(Counted(m_nMisses, "dictionary or variable not found",
+    reasons.push_back(ZYNEscCounted(m_nMisses, "dictionary or variable not found",
                               "dictionaries or variables not found"));
   if (m_nRefused)
-    reasons.push_back(Counted(m_nRefused, "dictionary file refused",
+    reasons.push_back(ZYNEscCounted(m_nRefused, "dictionary file refused",
                               "dictionary files refused"));
   // A capture's end may still fail (ZYN_RECORD_SYNC=end): before counting.
   ZYNRecordEndCapture();
   if (int n = ZYNRecordFailedStoreCount())
-    reasons.push_back(Counted(n, "store of the record failed",
+    reasons.push_back(ZYNEscCounted(n, "store of the record failed",
                               "stores of the record failed"));
   if (int n = ZYNCheckFailureCount())
     reasons.push_back("the platform reported " +
-                      Counted(n, "failed check", "failed checks"));
+                      ZYNEscCounted(n, "failed check", "failed checks"));
   if (int n = ZYNUnexpectedErrorCount())
     reasons.push_back("the platform reported " +
-                      Counted(n, "unexpected error", "unexpected errors"));
+                      ZYNEscCounted(n, "unexpected error", "unexpected errors"));
   if (reasons.empty()) return 0;
   std::string line = "zynesc: status 1:";
   for (size_t i = 0; i < reasons.size(); ++i)

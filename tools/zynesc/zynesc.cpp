@@ -11,6 +11,7 @@
 
 #include "ZYNEscCommandLine.h"
 #include "ZYNEscCommands.h"
+#include "ZYNEscCoverageCommand.h"
 #include "ZYNEscRecordDiff.h"
 #include "ZYNEscResultWriter.h"
 #include "ZYNEscRunReport.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     case ZYNEscInvocation::Mode::RecordDiff:
       // It compares two recordings and ends with statuses of its own.
       return ZYNEscRunRecordDiff(invocation._RecordDiffArgs, bJson);
+    case ZYNEscInvocation::Mode::Coverage:
+      return ZYNEscRunCoverage(invocation._CoverageArgs, bJson);
     case ZYNEscInvocation::Mode::Command:
       ZYNEscRunCommand(invocation._Command, writer, report);
       break;

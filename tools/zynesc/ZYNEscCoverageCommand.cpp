@@ -1,0 +1,190 @@
+#include "ZYNEscCoverageCommand.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "ZYNComponentRegistry.h"
+#include "ZYNEscCommandLine.h"
+#include "ZYNEscCoverage.h"
+#include "ZYNEscCoverageHtml.h"
+#include "ZYNEscCoverageLines.h"
+#include "ZYNEscMisses.h"
+#include "ZYNEscVariablesManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRead = 0;
+constexpr int kMissing = 1;
+constexpr int kTrouble = 2;
+
+constexpr const char kUsage[] =
+    "usage: zynesc [--json] coverage [--json] [--html FILE] LOG... "
+    "[--dictionaries [NAME...]]";
+
+struct CoverageArgs {
+  bool _bJson = false;
+  std::string _HtmlFile;  // empty: no page
+  std::vector<std::string> _Logs;
+  bool _bDictionaries = false;
+  std::vector<std::string> _DictionaryNames;  // empty: all on the path
+};
+
+int UsageError(const std::string& isText) {
+  std::fprintf(stderr, "zynesc: coverage: %s (%s)\n", isText.c_str(), kUsage);
+  return kTrouble;
+}
+
+// The words after "coverage", or false with the usage line written.
+bool ParseArgs(const std::vector<std::string>& iArgs, CoverageArgs& oArgs) {
+  for (std::size_t i = 0; i < iArgs.size(); ++i) {
+    const std::string& word = iArgs[i];
+    if (word == "--json") {
+      oArgs._bJson = true;
+    } else if (word == "--html") {
+      if (++i == iArgs.size() || iArgs[i].empty()) {
+        UsageError("--html takes a file");
+        return false;
+      }
+      oArgs._HtmlFile = iArgs[i];
+    } else if (word == "--dictionaries") {
+      oArgs._bDictionaries = true;
+    } else if (oArgs._bDictionaries) {
+      oArgs._DictionaryNames.push_back(word);
+    } else {
+      oArgs._Logs.push_back(word);
+    }
+  }
+  if (oArgs._Logs.empty()) {
+    UsageError("no log given");
+    return false;
+  }
+  return true;
+}
+
+// The files a word names: itself, or every regular file under the folder
+// it names, sorted by path.
+std::vector<std::string> LogFiles(const std::string& iWord) {
+  std::error_code error;
+  if (!fs::is_directory(iWord, error)) return {iWord};
+  std::vector<std::string> files;
+  for (fs::recursive_directory_iterator it(iWord, error), end;
+       !error && it != end; it.increment(error))
+    if (it->is_regular_file(error)) files.push_back(it->path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Reads one log into ioCoverage; false, with one line on standard error
+// naming the file (and the line), when it cannot be read or parsed.
+bool ReadLog(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
+  std::ifstream in(iPath, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "zynesc: coverage: cannot read %s: %s\n",
+                 ZYNEscOneLineWord(iPath).c_str(), std::strerror(errno));
+    return false;
+  }
+  int iLine = 0;
+  std::string fault;
+  if (ioCoverage.ReadLog(text, iLine, fault)) return true;
+  std::fprintf(stderr, "zynesc: coverage: cannot read %s, line %d: %s\n",
+               ZYNEscOneLineWord(iPath).c_str(), iLine, fault.c_str());
+  return false;
+}
+
+// The names NAME of the files NAME.json in the folders of
+// ZYN_DICTIONARY_PATH, each once, sorted.
+std::vector<std::string> DictionariesOnPath() {
+  std::set<std::string> names;
+  for (const std::string& folder :
+       ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"))) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+      if (it->path().extension() == ".json" && it->is_regular_file(error))
+        names.insert(it->path().stem().string());
+  }
+  return {names.begin(), names.end()};
+}
+
+// Gives ioCoverage the variables of each named dictionary, as the library
+// loads it; false when one cannot be created (said on standard error).
+bool AddDictionaries(const std::vector<std::string>& iNames,
+                     ZYNEscCoverage& ioCoverage) {
+  bool bAllFound = true;
+  for (const std::string& name : iNames) {
+    ZYNListValZYNString names;
+    if (FAILED(ZYNEscVariablesManager::GetVariableNames(name.c_str(), names))) {
+      std::fprintf(stderr, "zynesc: coverage: %s\n",
+                   ZYNEscDictionaryMissText(name).c_str());
+      bAllFound = false;
+      continue;
+    }
+    std::vector<std::string> variables;
+    for (int i = 1; i <= names.Size(); ++i)
+      variables.emplace_back(names[i].ConvertToChar());
+    ioCoverage.SetDictionaryVariables(name, variables);
+  }
+  return bAllFound;
+}
+
+// Writes iText to the file iPath (replaced), or to standard output when
+// iPath is empty; false with a line on standard error when it fails.
+bool WriteOut(const std::string& iPath, const std::string& iText) {
+  FILE* pFile = iPath.empty() ? stdout : std::fopen(iPath.c_str(), "w");
+  bool bWritten = pFile != nullptr;
+  if (pFile) {
+    bWritten = std::fwrite(iText.data(), 1, iText.size(), pFile) ==
+               iText.size();
+    bWritten = (pFile == stdout ? std::fflush(pFile) : std::fclose(pFile)) ==
+                   0 &&
+               bWritten;
+  }
+  if (!bWritten)
+    std::fprintf(stderr, "zynesc: coverage: cannot write %s: %s\n",
+                 iPath.empty() ? "standard output"
+                               : ZYNEscOneLineWord(iPath).c_str(),
+                 std::strerror(errno));
+  return bWritten;
+}
+
+}  // namespace
+
+int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
+  CoverageArgs args;
+  if (!ParseArgs(iArgs, args)) return kTrouble;
+  ZYNEscCoverage coverage;
+  bool bAllRead = true;
+  for (const std::string& word : args._Logs)
+    for (const std::string& path : LogFiles(word))
+      bAllRead = ReadLog(path, coverage) && bAllRead;
+  if (!bAllRead) return kTrouble;
+  bool bAllFound = true;
+  if (args._bDictionaries)
+    bAllFound = AddDictionaries(args._DictionaryNames.empty()
+                                    ? DictionariesOnPath()
+                                    : args._DictionaryNames,
+                                coverage);
+  const ZYNEscCoverageReport report = coverage.Report();
+  std::string text;
+  if (!args._HtmlFile.empty()) {
+    text = ZYNEscCoverageHtmlPage(report);
+  } else {
+    for (const std::string& line : ibJson || args._bJson
+                                       ? ZYNEscCoverageJsonLines(report)
+                                       : ZYNEscCoverageTextLines(report))
+      text += line + "\n";
+  }
+  if (!WriteOut(args._HtmlFile, text)) return kTrouble;
+  return bAllFound ? kRead : kMissing;
+}

@@ -1,0 +1,18 @@
+// `zynesc coverage LOG...`: what a campaign's decision logs (files, or
+// folders of them) say about the variables its runs asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the command on its words after "coverage": LOG... (a folder stands
+// for every regular file under it, in name order), --json, --html FILE,
+// and --dictionaries, after which every word but those options names a
+// dictionary (none: every NAME.json of ZYN_DICTIONARY_PATH). ibJson: the
+// program's leading --json. Writes the lines on standard output, or the
+// page to FILE with --html. Returns 0 when every log was read, 1 when a
+// dictionary of --dictionaries cannot be created (said on standard error),
+// 2 for a wrong command line, a log that cannot be read or parsed (one line
+// per log at fault, naming the file and the line; nothing is written), or
+// output that cannot be written.
+int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson);
