@@ -124,6 +124,7 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   friend class ZYNEscVariableOverride;
   friend struct ZYNEscOverrideAccess;
   friend struct ZYNEscLoadedDicos;
+  friend struct ZYNEscCampaignLogAccess;
 
   // Reads the software level and the harness settings; stops the process
   // when there is no level.

@@ -99,6 +99,8 @@ const char* const kExportedNames[] = {
     "ZYNCreateZYNIEscSubject(ZYNIEscSubject_var&)",
     "ZYNEscSystemItfVersion",
     "ZYNEscDecisionReasonName(ZYNEscDecisionReason)",
+    "ZYNEscUseCampaignLog(char const*)",
+    "ZYNEscCampaignLogFailureCount()",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {

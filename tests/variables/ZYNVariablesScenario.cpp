@@ -11,10 +11,11 @@
 //   levels | dico D | caches D | count D | launchdump | dumponexit
 //   dumpinfo | pending D | explain D V | names D
 //   override D V STATUS (kept alive until ended) | endlatest | endearliest
-//   dumpoverrides | inthread CMD... | whileinside CMD...
+//   dumpoverrides | inthread CMD... | whileinside CMD... | killself
 //   (inthread runs one command in another thread and waits for it;
 //   whileinside runs it in another thread while this one is inside
 //   IsActive, loading the dictionary DInside)
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -345,6 +346,9 @@ bool Run(const std::vector<std::string>& iArgs) {
       overrides.erase(command == "endlatest" ? overrides.end() - 1
                                              : overrides.begin());
       std::printf("[%s]\n", command.c_str());
+    } else if (command == "killself") {
+      std::fflush(stdout);
+      ::kill(::getpid(), SIGKILL);
     } else if (command == "dumpoverrides") {
       ZYNListValZYNString names;
       ZYNEscVariablesManager::GetData().GetDumpOverrides(names);

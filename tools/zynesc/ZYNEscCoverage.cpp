@@ -117,8 +117,7 @@ bool ZYNEscCoverage::ReadLog(std::string_view iText, int& oLine,
     const Json* pDico = Field(*record, "dictionary", Kind::String, oError);
     if (!pDico) return false;
     if (kind == "dictionary") {
-      DictionaryCounts& dico =
-          Dictionary(pDico->get_ref<const std::string&>());
+      DictionaryCounts& dico = Dictionary(pDico->get_ref<const std::string&>());
       if (dico._iLastRun != iRun) {
         dico._iLastRun = iRun;
         ++dico._nLoadedBy;
@@ -163,8 +162,8 @@ ZYNEscCoverageReport ZYNEscCoverage::Report() const {
     dico._Name = name;
     dico._nLoadedBy = counts._nLoadedBy;
     for (const auto& [variable, varCounts] : counts._Variables) {
-      ZYNEscVariableCoverage coverage{varCounts._nRuns, varCounts._nActive,
-                                      varCounts._nInactive, {}};
+      ZYNEscVariableCoverage coverage{
+          varCounts._nRuns, varCounts._nActive, varCounts._nInactive, {}};
       for (std::uint16_t id : varCounts._Reasons)
         coverage._Reasons.push_back(m_ReasonNames[id]);
       std::sort(coverage._Reasons.begin(), coverage._Reasons.end());
@@ -172,8 +171,9 @@ ZYNEscCoverageReport ZYNEscCoverage::Report() const {
                                                   : dico._nOneState);
       dico._Asked.emplace_back(variable, std::move(coverage));
     }
-    std::sort(dico._Asked.begin(), dico._Asked.end(),
-              [](const auto& iA, const auto& iB) { return iA.first < iB.first; });
+    std::sort(
+        dico._Asked.begin(), dico._Asked.end(),
+        [](const auto& iA, const auto& iB) { return iA.first < iB.first; });
     if (counts._Known) {
       std::vector<std::string> never;
       for (const std::string& variable : *counts._Known)

@@ -15,9 +15,9 @@
 
 // One variable of one dictionary, over every run read.
 struct ZYNEscVariableCoverage {
-  int _nRuns = 0;      // runs with a decision on it
-  int _nActive = 0;    // decisions with a non-zero status
-  int _nInactive = 0;  // decisions with status 0
+  int _nRuns = 0;                     // runs with a decision on it
+  int _nActive = 0;                   // decisions with a non-zero status
+  int _nInactive = 0;                 // decisions with status 0
   std::vector<std::string> _Reasons;  // sorted, each once
 };
 
@@ -64,7 +64,7 @@ class ZYNEscCoverage {
     int _nRuns = 0;
     int _nActive = 0;
     int _nInactive = 0;
-    int _iLastRun = -1;              // the last run counted in _nRuns
+    int _iLastRun = -1;                   // the last run counted in _nRuns
     std::vector<std::uint16_t> _Reasons;  // ids in m_ReasonNames
   };
   struct DictionaryCounts {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "ZYNComponentRegistry.h"
+#include "ZYNEscCampaignLog.h"
 #include "ZYNEscCommandLine.h"
 #include "ZYNEscCoverage.h"
 #include "ZYNEscCoverageHtml.h"
@@ -144,23 +145,25 @@ bool WriteOut(const std::string& iPath, const std::string& iText) {
   FILE* pFile = iPath.empty() ? stdout : std::fopen(iPath.c_str(), "w");
   bool bWritten = pFile != nullptr;
   if (pFile) {
-    bWritten = std::fwrite(iText.data(), 1, iText.size(), pFile) ==
-               iText.size();
-    bWritten = (pFile == stdout ? std::fflush(pFile) : std::fclose(pFile)) ==
-                   0 &&
-               bWritten;
+    bWritten =
+        std::fwrite(iText.data(), 1, iText.size(), pFile) == iText.size();
+    bWritten =
+        (pFile == stdout ? std::fflush(pFile) : std::fclose(pFile)) == 0 &&
+        bWritten;
   }
   if (!bWritten)
-    std::fprintf(stderr, "zynesc: coverage: cannot write %s: %s\n",
-                 iPath.empty() ? "standard output"
-                               : ZYNEscOneLineWord(iPath).c_str(),
-                 std::strerror(errno));
+    std::fprintf(
+        stderr, "zynesc: coverage: cannot write %s: %s\n",
+        iPath.empty() ? "standard output" : ZYNEscOneLineWord(iPath).c_str(),
+        std::strerror(errno));
   return bWritten;
 }
 
 }  // namespace
 
 int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
+  // Reading a campaign's logs is not a run of the campaign.
+  ZYNEscUseCampaignLog(nullptr);
   CoverageArgs args;
   if (!ParseArgs(iArgs, args)) return kTrouble;
   ZYNEscCoverage coverage;
@@ -171,10 +174,10 @@ int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
   if (!bAllRead) return kTrouble;
   bool bAllFound = true;
   if (args._bDictionaries)
-    bAllFound = AddDictionaries(args._DictionaryNames.empty()
-                                    ? DictionariesOnPath()
-                                    : args._DictionaryNames,
-                                coverage);
+    bAllFound =
+        AddDictionaries(args._DictionaryNames.empty() ? DictionariesOnPath()
+                                                      : args._DictionaryNames,
+                        coverage);
   const ZYNEscCoverageReport report = coverage.Report();
   std::string text;
   if (!args._HtmlFile.empty()) {

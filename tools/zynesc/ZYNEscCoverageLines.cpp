@@ -22,8 +22,8 @@ std::string ZYNEscCoverageSummaryText(const ZYNEscDictionaryCoverage& iDico) {
       std::to_string(iDico._nBothStates) + " in both states, " +
       std::to_string(iDico._nOneState) + " in one state only";
   if (iDico._NeverAsked)
-    summary += ", " + std::to_string(iDico._NeverAsked->size()) +
-               " never asked";
+    summary +=
+        ", " + std::to_string(iDico._NeverAsked->size()) + " never asked";
   return summary;
 }
 
@@ -38,11 +38,11 @@ std::vector<std::string> ZYNEscCoverageTextLines(
   for (const ZYNEscDictionaryCoverage& dico : iReport._Dictionaries) {
     const std::string dicoName = ZYNEscOneLineWord(dico._Name);
     for (const auto& [variable, coverage] : dico._Asked) {
-      std::string line = dicoName + " " + ZYNEscOneLineWord(variable) +
-                         ": asked by " + ZYNEscCounted(coverage._nRuns, "run", "runs") +
-                         ", active " + std::to_string(coverage._nActive) +
-                         ", inactive " + std::to_string(coverage._nInactive) +
-                         ", reasons";
+      std::string line =
+          dicoName + " " + ZYNEscOneLineWord(variable) + ": asked by " +
+          ZYNEscCounted(coverage._nRuns, "run", "runs") + ", active " +
+          std::to_string(coverage._nActive) + ", inactive " +
+          std::to_string(coverage._nInactive) + ", reasons";
       for (const std::string& reason : coverage._Reasons)
         line += " " + ZYNEscOneLineWord(reason);
       lines.push_back(std::move(line));
@@ -74,16 +74,13 @@ std::vector<std::string> ZYNEscCoverageJsonLines(
         lines.push_back(Dumped({{"dictionary", dico._Name},
                                 {"variable", variable},
                                 {"asked", false}}));
-    OrderedJson summary = {{"dictionary", dico._Name},
-                           {"loadedBy", dico._nLoadedBy},
-                           {"asked", dico._Asked.size()},
-                           {"bothStates", dico._nBothStates},
-                           {"oneState", dico._nOneState},
-                           {"neverAsked", nullptr}};
+    OrderedJson summary = {
+        {"dictionary", dico._Name},    {"loadedBy", dico._nLoadedBy},
+        {"asked", dico._Asked.size()}, {"bothStates", dico._nBothStates},
+        {"oneState", dico._nOneState}, {"neverAsked", nullptr}};
     if (dico._NeverAsked) summary["neverAsked"] = dico._NeverAsked->size();
     lines.push_back(Dumped(summary));
   }
-  lines.push_back(
-      Dumped({{"logs", iReport._nLogs}, {"runs", iReport._nRuns}}));
+  lines.push_back(Dumped({{"logs", iReport._nLogs}, {"runs", iReport._nRuns}}));
   return lines;
 }

@@ -21,6 +21,12 @@ class ZYNEscRunReport {
   // program's status: 0, or 1 when anything failed.
   int Finish() const;
 
+  // Registered before any shared library starts, so that it runs after
+  // their exit handlers: when the program reached its report (Finish) and
+  // the library could not append the run to its decision log, one last line
+  // on standard error and status 1.
+  static void CheckCampaignLogAtExit();
+
  private:
   int m_nMisses = 0;
   int m_nRefused = 0;

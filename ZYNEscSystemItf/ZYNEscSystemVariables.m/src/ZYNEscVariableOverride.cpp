@@ -2,6 +2,7 @@
 // through the objects themselves, latest first.
 #include "ZYNEscVariableOverride.h"
 
+#include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 
@@ -18,6 +19,7 @@ ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
       ZYNEscVariablesManager::GetData()._pLatestOverride;
   m_pPrevious = pLatest;
   pLatest = this;
+  ZYNEscCampaignLogNoteOverride(m_DicoName, m_VarName, m_Status);
 }
 
 ZYNEscVariableOverride::~ZYNEscVariableOverride() {
