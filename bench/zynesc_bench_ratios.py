@@ -73,6 +73,15 @@ ROWS = [
     ("BM_JsonDictionaryLoad/100000", "BM_JsonParseFloor/100000", 1.0),
     (("BM_JsonDictionaryLoad/100000", 100000),
      ("BM_JsonDictionaryLoad/1000", 1000), 1.3),
+    # The campaign log keeps nothing on a decision path: the cached
+    # decision with the log on beside the same with it off.
+    ("BM_IsActiveCachedWithCampaignLog/10",
+     "BM_IsActiveCachedWithoutCampaignLog/10", None),
+    ("BM_IsActiveCachedWithCampaignLog/1000",
+     "BM_IsActiveCachedWithoutCampaignLog/1000", None),
+    ("BM_IsActiveCachedWithCampaignLog/100000",
+     "BM_IsActiveCachedWithoutCampaignLog/100000", None),
+    ("BM_CoverageOfLogs/1000", "BM_JsonLinesParseFloor/1000", 2.0),
     # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
     # results; the memory rows are left out when that file is absent.
     ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
@@ -167,6 +176,17 @@ asking each element its implementation pointer, as `Locate` must) and
 `InsertAt` at a random position, then `RemovePosition` at another, the size
 staying N, beside `BM_VectorInsertErase/N` (`std::vector` `insert` and
 `erase` of the same handles at the same positions).
+
+Campaign log and coverage (`bench/ZYNCampaignLogBench.cpp`):
+`BM_IsActiveCachedWithCampaignLog/N` asks every decided variable in a seeded
+random order while the campaign log is on (as `ZYN_DECISION_LOG` read at
+load turns it on), beside `BM_IsActiveCachedWithoutCampaignLog/N`, the same
+loop with it off. `BM_CoverageOfLogs/1000`: what `zynesc coverage` does with
+1,000 logs of one run each (4 dictionaries of 250 decisions, names of 8 to
+40 bytes drawn from 400 per dictionary in a random order, random statuses
+and reasons), read from memory: every line read, the report sorted and its
+text lines made; beside `BM_JsonLinesParseFloor/1000`, each line of the same
+logs parsed by nlohmann and nothing else.
 
 JSON dictionaries (`bench/ZYNJsonDictionaryBench.cpp`):
 `BM_JsonDictionaryLoad/N` creates a dictionary from its file on disk

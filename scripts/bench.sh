@@ -14,7 +14,8 @@ cmake --build --preset release --target zynesc_bench >/dev/null
 # Nothing may print or record while decisions are measured: these settings
 # are read when the library loads. The sort check would double every sort.
 unset TSW_ODT_IN ZYNRECORDCAPTURE ZYNESCVARIABLE_SIMULNEXTLEVEL \
-      ESC_DUMP_VAR_REPORT_AT_END ZYN_COLLEC_SORT_CHECK ZYN_PLATFORM_CALL_LOG
+      ESC_DUMP_VAR_REPORT_AT_END ZYN_COLLEC_SORT_CHECK ZYN_PLATFORM_CALL_LOG \
+      ZYN_DECISION_LOG
 export ZYN_SOFTWARE_LEVEL=1
 
 results=build/release/zynesc_bench.json

@@ -1,0 +1,154 @@
+// The campaign log: a cached decision while the log is on, beside the same
+// without it (the log keeps nothing on a decision path); and zynesc's
+// coverage of 1,000 logs of 1,000 decisions each, beside the same lines
+// parsed by nlohmann and nothing else.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZYNBenchDictionary.h"
+#include "ZYNEscCampaignLog.h"
+#include "ZYNEscCoverage.h"
+#include "ZYNEscCoverageLines.h"
+#include "ZYNEscVariablesManager.h"
+
+namespace zynbench {
+namespace {
+
+constexpr unsigned kOrderSeed = 20261226u;
+
+// BM_IsActiveCached's loop, on a dictionary of its own, with the campaign
+// log on as ZYN_DECISION_LOG read at load would turn it on; turned off
+// again after, so that the run appends nothing at its end.
+void BM_IsActiveCachedWithCampaignLog(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const std::string log =
+      "/tmp/zynesc_bench_campaign." + std::to_string(::getpid()) + ".log";
+  ZYNEscUseCampaignLog(log.c_str());
+  const ZYNString& dico = BenchDictionaryName("CampaignLog", iCount);
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
+  for (const ZYNString& name : names)
+    ZYNEscVariablesManager::IsActive(dico, name);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    unsigned char status = ZYNEscVariablesManager::IsActive(dico, names[i]);
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+  ZYNEscUseCampaignLog(nullptr);
+}
+
+// The same loop, the log off, on a dictionary of the same size.
+void BM_IsActiveCachedWithoutCampaignLog(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const ZYNString& dico = BenchDictionaryName("NoCampaignLog", iCount);
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
+  for (const ZYNString& name : names)
+    ZYNEscVariablesManager::IsActive(dico, name);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    unsigned char status = ZYNEscVariablesManager::IsActive(dico, names[i]);
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+// A campaign's logs as the library writes them: per log, one run record,
+// then 4 dictionaries of 250 decisions each, the variables drawn from 400
+// names per dictionary (8 to 40 bytes), in a random order, with a status
+// and a reason drawn at random. Built once.
+const std::vector<std::string>& CampaignLogs(int iLogs) {
+  static std::vector<std::string> s_Logs;
+  if (static_cast<int>(s_Logs.size()) == iLogs) return s_Logs;
+  static const char* const kReasons[] = {"NotActive",  "Level",
+                                         "OwnSetting", "GlobalVariable",
+                                         "ForcedOff",  "Replayed"};
+  std::mt19937 random(kOrderSeed);
+  s_Logs.clear();
+  for (int iLog = 0; iLog < iLogs; ++iLog) {
+    std::string log =
+        R"({"record":"run","pid":)" + std::to_string(10000 + iLog) +
+        R"(,"time":"2026-12-26T01:00:00Z","program":"shipping_tests",)"
+        R"("harness":true,"recordCapture":false,"recordMode":"replay",)"
+        R"("recordDir":"/data/odt/)" +
+        std::to_string(iLog) + R"(","level":1,"subLevel":0})" + "\n";
+    for (int iDico = 0; iDico < 4; ++iDico) {
+      const std::string dico = "CampaignDictionary" + std::to_string(iDico);
+      log += R"({"record":"dictionary","dictionary":")" + dico +
+             R"(","variables":400})" + "\n";
+      const std::vector<int> order = BenchRandomOrder(400, random());
+      for (int k = 0; k < 250; ++k) {
+        const unsigned draw = random();
+        log += R"({"record":"decision","dictionary":")" + dico +
+               R"(","variable":")" + BenchVariableName(order[k]) +
+               R"(","status":)" + std::to_string(draw & 1) + R"(,"reason":")" +
+               kReasons[(draw >> 1) % 6] + R"(","override":false})" + "\n";
+      }
+    }
+    s_Logs.push_back(std::move(log));
+  }
+  return s_Logs;
+}
+
+std::size_t LineCount(const std::vector<std::string>& iLogs) {
+  std::size_t n = 0;
+  for (const std::string& log : iLogs)
+    for (char c : log) n += c == '\n';
+  return n;
+}
+
+// zynesc coverage of the logs, read from memory: every log read, the
+// report sorted and its text lines made.
+void BM_CoverageOfLogs(benchmark::State& ioState) {
+  const std::vector<std::string>& logs =
+      CampaignLogs(static_cast<int>(ioState.range(0)));
+  for (auto _ : ioState) {
+    ZYNEscCoverage coverage;
+    int iLine = 0;
+    std::string fault;
+    for (const std::string& log : logs)
+      if (!coverage.ReadLog(log, iLine, fault)) ioState.SkipWithError("fault");
+    std::vector<std::string> lines = ZYNEscCoverageTextLines(coverage.Report());
+    benchmark::DoNotOptimize(lines.data());
+  }
+  ioState.SetItemsProcessed(ioState.iterations() *
+                            static_cast<std::int64_t>(LineCount(logs)));
+}
+
+// The floor: each line of the same logs parsed by nlohmann, nothing else.
+void BM_JsonLinesParseFloor(benchmark::State& ioState) {
+  const std::vector<std::string>& logs =
+      CampaignLogs(static_cast<int>(ioState.range(0)));
+  for (auto _ : ioState) {
+    for (const std::string& log : logs) {
+      std::string_view text = log;
+      while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol == std::string_view::npos ? text.size()
+                                                         : eol + 1);
+        nlohmann::json record = nlohmann::json::parse(line);
+        benchmark::DoNotOptimize(record);
+      }
+    }
+  }
+  ioState.SetItemsProcessed(ioState.iterations() *
+                            static_cast<std::int64_t>(LineCount(logs)));
+}
+
+BENCHMARK(BM_IsActiveCachedWithCampaignLog)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_IsActiveCachedWithoutCampaignLog)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_CoverageOfLogs)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonLinesParseFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zynbench
