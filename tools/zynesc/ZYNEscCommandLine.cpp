@@ -317,9 +317,9 @@ dictionary the run never loaded.
 Exit status: 0 when every command ran and found what it named; 1 when a
 dictionary or variable was not found, a file was refused by check, which
 found nothing for a name, standard input could not be read, standard output
-could not be written, a store of the record failed, or the platform reported
-a failed check or an unexpected error (the last line on standard error says
-which); 2 for a usage error (the command line runs nothing; a script stops
+could not be written, a store of the record failed, the run could not be
+appended to the decision log, or the platform reported a failed check or an
+unexpected error (the last line on standard error says which); 2 for a usage error (the command line runs nothing; a script stops
 at its bad line); the library's fatal stops end the program with their own
 status (3).
 

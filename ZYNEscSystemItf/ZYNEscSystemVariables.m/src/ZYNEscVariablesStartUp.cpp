@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscDicoLoading.h"
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
@@ -86,6 +87,7 @@ ZYNEscVariablesData::ZYNEscVariablesData()
   if (_iMovraLevel == 0)
     ZYNFatalErrorSimple("_iMovraLevel", zyn::variables::kUnitPath, 488);
   _iRecordCapture = ZYNGetEnv("ZYNRECORDCAPTURE") ? 1 : 0;
+  ZYNEscCampaignLogReadSetting();
 }
 
 int ZYNEscVariablesData::LaunchDumpOnExit(int) {
@@ -95,6 +97,8 @@ int ZYNEscVariablesData::LaunchDumpOnExit(int) {
 
 ZYNEscVariablesData::~ZYNEscVariablesData() {
   LaunchDump();
+  // The decisions kept at the end, the dump's included, before they go.
+  ZYNEscCampaignLogWrite(*this);
   _pLastDico = nullptr;
   _pOtherDico = nullptr;
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
