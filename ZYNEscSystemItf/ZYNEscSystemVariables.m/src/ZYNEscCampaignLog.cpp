@@ -202,8 +202,8 @@ struct ZYNEscCampaignLogAccess {
           *static_cast<const struct_EscVariableDico*>(iData._Dicos[iDico]);
       const std::string_view dicoName = iData._DicoNames[iDico].View();
       int nVariables = 0;
-      for (int iInfo = 1; iInfo <= dico._VariableInfos.Size(); ++iInfo)
-        if (dico._VariableInfos[iInfo]) ++nVariables;
+      for (int iPos = 1; iPos <= dico._Variables.Size(); ++iPos)
+        if (!dico._Variables.IsNull(iPos)) ++nVariables;
       lines += "{\"record\":\"dictionary\"";
       AppendKey(lines, "dictionary");
       AppendJsonText(lines, dicoName);
@@ -211,11 +211,10 @@ struct ZYNEscCampaignLogAccess {
       lines += std::to_string(nVariables) + "}\n";
       dico._Decisions.ForEachKept(
           [&](const struct_EscVariableDico::Decision& iDecision) {
-            AppendDecision(
-                lines, dicoName,
-                dico._VariableNames[iDecision._pEntry->Position()].View(),
-                iDecision._Status, ZYNEscReasonOf(iDecision._iPackedReason),
-                false);
+            AppendDecision(lines, dicoName,
+                           dico._Variables.Name(iDecision._pEntry->Position()),
+                           iDecision._Status,
+                           ZYNEscReasonOf(iDecision._iPackedReason), false);
           });
     }
     for (const auto& [dicoName, varName, status] : iState._Overrides)
