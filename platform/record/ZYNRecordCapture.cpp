@@ -107,13 +107,14 @@ bool ZYNRecordCapture::Store(std::string_view iName, int iValue,
   std::string line;
   zyn::record::AppendLine(line, iName, iValue);
   const bool bSync = m_eSync == ZYNRecordSync::Each || m_bEnded;
-  if (!zyn::record::WriteAllAt(m_iFd, line, m_iFileBytes) ||
-      (bSync && fdatasync(m_iFd) != 0)) {
+  const bool bWritten = zyn::record::WriteAllAt(m_iFd, line, m_iFileBytes);
+  if (!bWritten || (bSync && fdatasync(m_iFd) != 0)) {
     const int iError = errno;
-    // Whatever part of the line reached the file goes; should even that
-    // fail, the next store writes the file whole instead of appending after
-    // a broken line.
-    if (ftruncate(m_iFd, static_cast<off_t>(m_iFileBytes)) != 0 || bSync) {
+    // Whatever part of the line reached the file goes. After a failed sync
+    // nothing tells which of the file's pages are on disk, and a failed
+    // truncation leaves a broken line: the next store then writes the file
+    // whole instead of appending.
+    if (ftruncate(m_iFd, static_cast<off_t>(m_iFileBytes)) != 0 || bWritten) {
       close(m_iFd);
       m_iFd = -1;
     }

@@ -129,4 +129,18 @@ TEST_F(ZYNRecordDiffTest, OutputThatCannotBeWrittenIsAFault) {
             "left on device\n");
 }
 
+// A record of an earlier version against one a killed capture left in the
+// current form: later lines replace earlier ones, a cut-short last line is
+// no store.
+TEST_F(ZYNRecordDiffTest, ReadsBothFormsOfTheRecord) {
+  const std::string earlier =
+      m_Temp.Write("earlier.ver", "ZYNRecord capture.ver 1\nA 1\nB 2\nC 5\n");
+  const std::string current = m_Temp.Write(
+      "current.ver", "ZYNRecord capture.ver 2\nB 1\nA 1\nB 3\nC 5\nC 6");
+  ProcessResult result = Diff({"record-diff", earlier, current});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "B: 2 in A, 3 in B\n");
+  EXPECT_EQ(result.err, "");
+}
+
 }  // namespace

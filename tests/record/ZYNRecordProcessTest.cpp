@@ -26,8 +26,10 @@ class ZYNRecordProcessTest : public ::testing::Test {
  protected:
   void SetUp() override { m_Dir = m_Temp.Path(); }
 
-  ProcessResult Run(const char* ipMode, std::vector<std::string> iSteps) {
+  ProcessResult Run(const char* ipMode, std::vector<std::string> iSteps,
+                    const char* ipSync = nullptr) {
     zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
+    if (ipSync) env["ZYN_RECORD_SYNC"] = ipSync;
     if (ipMode) env["ZYN_RECORD_MODE"] = ipMode;
     env["ZYN_RECORD_DIR"] = m_Dir.string();
     iSteps.insert(iSteps.begin(), ZYN_RECORD_SCENARIO);
@@ -258,6 +260,133 @@ TEST_F(ZYNRecordProcessTest, StoresThatCannotBeWrittenAreCounted) {
       Run("capture", {"set", "A", "1", "set", "B", "2", "failed"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "set -1\nset -1\nfailed 3\n");
+}
+
+// What reaches for the disk, counted by the scenario: a capture's start
+// writes its fresh file whole (one fsync of the file, one of the folder);
+// with "each" a store returns after one fdatasync, with "end" none; the end
+// rewrites the sorted form (two fsyncs) unless the stores came in name
+// order, when "end" makes the file durable with one fdatasync.
+TEST_F(ZYNRecordProcessTest, TheSyncSettingDecidesWhenStoresReachTheDisk) {
+  struct Case {
+    const char* _pLabel;
+    const char* _pSync;  // null: absent
+    const char* _pFirst;
+    const char* _pSecond;
+    std::string _Out;
+    std::string _Err;
+  };
+  const std::string each =
+      "syncs 0 2\nset 0\nsyncs 1 2\nset 0\nsyncs 2 2\nsyncs-at-exit 2 ";
+  const std::string end =
+      "syncs 0 2\nset 0\nsyncs 0 2\nset 0\nsyncs 0 2\nsyncs-at-exit ";
+  const Case cases[] = {
+      {"absent, out of order", nullptr, "B", "A", each + "4\n", ""},
+      {"each, in order", "each", "A", "B", each + "2\n", ""},
+      {"empty, in order", "", "A", "B", each + "2\n", ""},
+      {"end, out of order", "end", "B", "A", end + "0 4\n", ""},
+      {"end, in order", "end", "A", "B", end + "1 2\n", ""},
+      {"another value", "END", "B", "A", each + "4\n",
+       "ZYNRecord: ZYN_RECORD_SYNC is \"END\"; expected \"each\" or \"end\": "
+       "each store is synced\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    ProcessResult result = Run("capture",
+                               {"syncs", "set", c._pFirst, "1", "syncs", "set",
+                                c._pSecond, "2", "syncs", "syncs-at-exit"},
+                               c._pSync);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, c._Out);
+    EXPECT_EQ(result.err, c._Err);
+    const bool bInOrder = std::string(c._pFirst) == "A";
+    EXPECT_EQ(ReadFile(), bInOrder ? "ZYNRecord capture.ver 2\nA 1\nB 2\n"
+                                   : "ZYNRecord capture.ver 2\nA 2\nB 1\n");
+  }
+}
+
+// Killed before its end, a capture leaves its lines in the order of the
+// stores; the replay takes a name's last one.
+TEST_F(ZYNRecordProcessTest, AKilledCaptureLeavesItsLinesInStoreOrder) {
+  ProcessResult crashed = Run(
+      "capture", {"set", "B", "1", "set", "A", "1", "set", "B", "2", "abort"});
+  EXPECT_NE(crashed.signal, 0);
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nB 1\nA 1\nB 2\n");
+  ProcessResult replay = Run("replay", {"get", "A", "get", "B"});
+  EXPECT_EQ(replay.out, "get 0 1\nget 0 2\n");
+  EXPECT_EQ(replay.err, "");
+}
+
+// One name stored a thousand times: the file is rewritten in its sorted
+// form once the superseded lines pass 4 KiB (one rewrite, two fsyncs, in
+// these 1000 stores of 7 bytes), never at every store, and stays small.
+TEST_F(ZYNRecordProcessTest, ANameStoredManyTimesKeepsTheFileSmall) {
+  ProcessResult crashed =
+      Run("capture", {"repeat", "A", "1000", "1000", "syncs", "abort"});
+  EXPECT_NE(crashed.signal, 0);
+  EXPECT_EQ(crashed.out, "repeat 1000\nsyncs 1000 4\n");
+  const std::string sorted = "ZYNRecord capture.ver 2\nA 1999\n";
+  const std::string text = ReadFile();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "ZYNRecord capture.ver 2\n");
+  EXPECT_LE(text.size(), 2 * sorted.size() + 4096 + 7);
+  EXPECT_EQ(text.substr(text.size() - 7), "A 1999\n");
+  EXPECT_EQ(Run("replay", {"get", "A"}).out, "get 0 1999\n");
+}
+
+// Whoever can write to the folder may put a link at capture.ver while a
+// capture runs: the capture appends to the file it made, never through the
+// link, and its end puts the sorted record back under the name.
+TEST_F(ZYNRecordProcessTest, ALinkPlantedOverTheRecordMidwayIsNotFollowed) {
+  zyntest::TempDir signals;
+  const std::string ready = (signals.Path() / "ready").string();
+  const std::string go = (signals.Path() / "go").string();
+  const fs::path victim = signals.Path() / "victim";
+  std::ofstream(victim) << "victim\n";
+  auto capture = std::async(std::launch::async, [&] {
+    return Run("capture", {"set", "B", "1", "touch", ready, "wait-for", go,
+                           "set", "A", "2"});
+  });
+  for (int iTry = 0; iTry < 3000 && !fs::exists(ready); ++iTry)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(ready));
+  fs::remove(File());
+  fs::create_symlink(victim, File());
+  std::ofstream(go) << "";
+  ProcessResult result = capture.get();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "set 0\nset 0\n");
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim\n");
+  EXPECT_FALSE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadFile(), "ZYNRecord capture.ver 2\nA 2\nB 1\n");
+}
+
+// A store that does not fit (here: the file may not pass 512 bytes) fails
+// and leaves nothing of itself: the part of its line that was written goes,
+// and a later store that fits is appended after the whole lines.
+TEST_F(ZYNRecordProcessTest, AStoreThatDoesNotFitLeavesNoPartOfItself) {
+  const std::string name(100, 'x');
+  std::vector<std::string> args{"/bin/sh", "-c",
+                                "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                ZYN_RECORD_SCENARIO};
+  for (int n = 1; n <= 5; ++n)
+    for (const std::string& word :
+         {std::string("set"), name + std::to_string(n), std::string("1")})
+      args.push_back(word);
+  for (const char* pWord : {"set", "S", "1", "failed", "abort"})
+    args.push_back(pWord);
+  zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
+  env["ZYN_RECORD_MODE"] = "capture";
+  env["ZYN_RECORD_DIR"] = m_Dir.string();
+  ProcessResult result = zyntest::RunProcess(args, env);
+  EXPECT_NE(result.signal, 0);
+  EXPECT_EQ(result.out,
+            "set 0\nset 0\nset 0\nset 0\nset -1\nset 0\nfailed 1\n");
+  EXPECT_EQ(result.err, "ZYNRecord: cannot store " + name + "5: cannot write " +
+                            File() + ": " + std::strerror(EFBIG) + "\n");
+  std::string expected = "ZYNRecord capture.ver 2\n";
+  for (int n = 1; n <= 4; ++n) expected += name + std::to_string(n) + " 1\n";
+  EXPECT_EQ(ReadFile(), expected + "S 1\n");
 }
 
 TEST_F(ZYNRecordProcessTest, AReplayStopsOnARecordItCannotRead) {

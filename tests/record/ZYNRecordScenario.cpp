@@ -6,9 +6,22 @@
 //   set-at-exit NAME VALUE  stores from a static destructor that runs after
 //                   the service's first use, as a module's would at exit
 //   failed          "failed N": the stores that failed so far
+//   syncs           "syncs D F": the fdatasync and fsync calls so far
+//   syncs-at-exit   prints "syncs-at-exit D F" from a static destructor that
+//                   runs after the capture's end at exit
+//   repeat NAME FIRST N  sets NAME to FIRST, FIRST + 1, ... (N stores),
+//                   "repeat K": how many returned 0
+//   mark-each PATH NAME N  sets NAME1 .. NAMEN to 1 .. N, appending to the
+//                   file PATH "storing K" before the K-th store and
+//                   "stored K" once it returned 0, each with one write (for
+//                   a test that kills the process at a random moment)
 //   touch PATH      creates the file PATH (tells a test a step was reached)
 //   wait-for PATH   waits, at most 30 s, until the file PATH exists
 //   abort           ends the process abnormally, as a crash would
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +35,36 @@
 
 namespace {
 
+int s_nDataSyncs = 0;
+int s_nSyncs = 0;
+
+}  // namespace
+
+// The platform's calls to these come here (the program's definitions take
+// precedence over the C library's), so that the steps can tell how often
+// the record reached for the disk.
+extern "C" __attribute__((visibility("default"))) int fdatasync(int iFd) {
+  ++s_nDataSyncs;
+  return static_cast<int>(syscall(SYS_fdatasync, iFd));
+}
+extern "C" __attribute__((visibility("default"))) int fsync(int iFd) {
+  ++s_nSyncs;
+  return static_cast<int>(syscall(SYS_fsync, iFd));
+}
+
+namespace {
+
 // Built before main, so destroyed after anything the first GetMain() call
 // leaves to the exit table.
 struct StoreAtExit {
   std::string _Name;
   int _iValue = 0;
+  bool _bSyncs = false;
   ~StoreAtExit() {
+    if (_bSyncs) {
+      std::printf("syncs-at-exit %d %d\n", s_nDataSyncs, s_nSyncs);
+      std::fflush(stdout);
+    }
     if (_Name.empty()) return;
     ZYNRecord* pRecord = ZYNRecord::GetMain();
     int rc =
@@ -62,6 +99,34 @@ int main(int argc, char** argv) {
       s_StoreAtExit._Name = argv[i + 1];
       s_StoreAtExit._iValue = std::atoi(argv[i + 2]);
       i += 2;
+    } else if (step == "syncs") {
+      std::printf("syncs %d %d\n", s_nDataSyncs, s_nSyncs);
+    } else if (step == "syncs-at-exit") {
+      s_StoreAtExit._bSyncs = true;
+    } else if (step == "repeat" && i + 3 < argc && pRecord) {
+      const int iFirst = std::atoi(argv[i + 2]);
+      const int nStores = std::atoi(argv[i + 3]);
+      int nStored = 0;
+      for (int k = 0; k < nStores; ++k)
+        nStored +=
+            pRecord->SetSoftwareRecordLevel(argv[i + 1], iFirst + k) == 0;
+      std::printf("repeat %d\n", nStored);
+      i += 3;
+    } else if (step == "mark-each" && i + 3 < argc && pRecord) {
+      const int fd =
+          open(argv[i + 1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      const std::string prefix = argv[i + 2];
+      const int nStores = std::atoi(argv[i + 3]);
+      for (int k = 1; k <= nStores; ++k) {
+        std::string line = "storing " + std::to_string(k) + "\n";
+        if (write(fd, line.data(), line.size()) < 0) return 65;
+        std::string name = prefix + std::to_string(k);
+        if (pRecord->SetSoftwareRecordLevel(name.data(), k) != 0) return 66;
+        line = "stored " + std::to_string(k) + "\n";
+        if (write(fd, line.data(), line.size()) < 0) return 65;
+      }
+      close(fd);
+      i += 3;
     } else if (step == "failed") {
       std::printf("failed %d\n", ZYNRecordFailedStoreCount());
     } else if (step == "touch" && i + 1 < argc) {

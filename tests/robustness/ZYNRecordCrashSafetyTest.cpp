@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,19 +31,32 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKills = 40;
-constexpr int kValues = 40;
+constexpr int kStores = 40;
 
-std::string NameOf(int iValue) {
-  char name[16];
-  std::snprintf(name, sizeof name, "V%03d", iValue);
-  return name;
+// The names of run iRun: its own, so that a record of another run shows.
+std::string NameOf(int iRun, int iN) {
+  return "R" + std::to_string(iRun) + "_V" + std::to_string(iN);
 }
-// The value run iRun stores under the n-th name.
-int ValueOf(int iRun, int iN) { return iRun * 1000 + iN; }
 
 std::string ReadFile(const fs::path& iPath) {
   std::ifstream in(iPath, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The last marks of a killed run: how many stores it had started and how
+// many had returned.
+struct Marks {
+  int _nStarted = 0;
+  int _nReturned = 0;
+};
+Marks ReadMarks(const fs::path& iPath) {
+  Marks marks;
+  std::istringstream lines(ReadFile(iPath));
+  std::string word;
+  int iN = 0;
+  while (lines >> word >> iN)
+    (word == "storing" ? marks._nStarted : marks._nReturned) = iN;
+  return marks;
 }
 
 class RecordCrashSafety : public ::testing::Test {
@@ -56,20 +69,16 @@ class RecordCrashSafety : public ::testing::Test {
   }
 
   fs::path Record() const { return m_Dir / "record" / "capture.ver"; }
+  fs::path MarksOf(int iRun) const {
+    return m_Dir / ("marks." + std::to_string(iRun));
+  }
 
-  // Starts a capture of run iRun, standard input from its script, output
-  // discarded.
-  pid_t StartCapture(int iRun) {
-    const fs::path script = m_Dir / "capture.zynesc";
-    {
-      std::ofstream out(script);
-      for (int n = 1; n <= kValues; ++n)
-        out << "record-version " << NameOf(n) << ' ' << ValueOf(iRun, n)
-            << '\n';
-    }
+  // Starts a capture of run iRun, its output discarded.
+  pid_t StartCapture(int iRun, const char* ipSync) {
     std::vector<std::string> env;
     zyntest::EnvChanges changes = m_Env;
     changes["ZYN_RECORD_MODE"] = "capture";
+    changes["ZYN_RECORD_SYNC"] = ipSync;
     for (char** p = environ; *p; ++p) {
       std::string entry = *p;
       if (!changes.count(entry.substr(0, entry.find('='))))
@@ -80,49 +89,50 @@ class RecordCrashSafety : public ::testing::Test {
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = ZYNESC;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> args{
+        ZYN_RECORD_SCENARIO, "mark-each", MarksOf(iRun).string(),
+        "R" + std::to_string(iRun) + "_V", std::to_string(kStores)};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, script.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int iError =
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(iError, 0) << "cannot start " << argv[0];
     return iError == 0 ? pid : -1;
   }
 
-  // Replays every name of a run and checks that each stored value comes
-  // back, and the others are left at the default 0.
-  void CheckReplay(const ZYNRecordLevels& iLevels) {
-    std::string script;
+  // Replays every name of run iRun: the first nStored come back with their
+  // values, the others are not there.
+  void CheckReplay(int iRun, int nStored) {
+    std::vector<std::string> args{ZYN_RECORD_SCENARIO};
     std::string expected;
-    for (int n = 1; n <= kValues; ++n) {
-      script += "record-version " + NameOf(n) + " 0\n";
-      auto found = iLevels.find(NameOf(n));
-      expected += "=> " +
-                  std::to_string(found == iLevels.end() ? 0 : found->second) +
-                  "\n";
+    for (int n = 1; n <= kStores; ++n) {
+      args.push_back("get");
+      args.push_back(NameOf(iRun, n));
+      expected += n <= nStored ? "get 0 " + std::to_string(n) + "\n"
+                               : std::string("get -1 77\n");
     }
     zyntest::EnvChanges env = m_Env;
     env["ZYN_RECORD_MODE"] = "replay";
-    zyntest::ProcessResult replay = zyntest::RunProcess({ZYNESC}, env, script);
+    zyntest::ProcessResult replay = zyntest::RunProcess(args, env);
     EXPECT_EQ(replay.exitStatus, 0) << replay.err;
     EXPECT_EQ(replay.out, expected);
   }
 
-  // The run's values found in a record: the first ones it stores, in order,
-  // with nothing else. How many, or -1 when the record holds anything else.
+  // How many of run iRun's first stores the record holds, in order, with
+  // nothing else; -1 when it holds anything else.
   static int PrefixOf(const ZYNRecordLevels& iLevels, int iRun) {
     const int nStored = static_cast<int>(iLevels.size());
     for (int n = 1; n <= nStored; ++n) {
-      auto found = iLevels.find(NameOf(n));
-      if (found == iLevels.end() || found->second != ValueOf(iRun, n))
-        return -1;
+      auto found = iLevels.find(NameOf(iRun, n));
+      if (found == iLevels.end() || found->second != n) return -1;
     }
     return nStored;
   }
@@ -132,11 +142,11 @@ class RecordCrashSafety : public ::testing::Test {
   zyntest::EnvChanges m_Env;
 };
 
-TEST_F(RecordCrashSafety, AKilledCaptureLeavesTheOldFileOrAWholeNewOne) {
+TEST_F(RecordCrashSafety, AKilledCaptureKeepsEveryStoreThatReturned) {
   // A whole run first; its length sets the span the kills are drawn from
   // (measured, never checked).
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = StartCapture(0);
+  pid_t pid = StartCapture(0, "each");
   ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -147,16 +157,17 @@ TEST_F(RecordCrashSafety, AKilledCaptureLeavesTheOldFileOrAWholeNewOne) {
 
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<long> delay(0, span.count() + span.count() / 8);
-  int nKept = 0, nPartial = 0, nWhole = 0, nTemporaries = 0;
+  int nDuringAStore = 0;
   for (int run = 1; run <= kKills; ++run) {
-    SCOPED_TRACE(testing::Message() << "run " << run);
-    pid = StartCapture(run);
+    const char* pSync = run % 2 ? "each" : "end";
+    SCOPED_TRACE(testing::Message() << "run " << run << ", sync " << pSync);
+    pid = StartCapture(run, pSync);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
     kill(pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
-    // The rename that replaces the file never leaves the folder without one.
+    // The renames that replace the file never leave the folder without one.
     ASSERT_TRUE(fs::exists(Record()));
     const std::string text = ReadFile(Record());
     ZYNRecordLevels levels;
@@ -165,28 +176,35 @@ TEST_F(RecordCrashSafety, AKilledCaptureLeavesTheOldFileOrAWholeNewOne) {
     ASSERT_TRUE(ZYNRecordParse(text, levels, iLine, error))
         << "line " << iLine << ": " << error << "\n"
         << text;
-    if (text == previous) {
-      ++nKept;
+    const Marks marks = ReadMarks(MarksOf(run));
+    if (marks._nStarted == 0) {
+      // Killed before its first store: the file it found, or its fresh one.
+      EXPECT_TRUE(text == previous || levels.empty()) << text;
+      CheckReplay(run, 0);
     } else {
       const int nStored = PrefixOf(levels, run);
       ASSERT_GE(nStored, 0) << text;
-      ++(nStored == kValues ? nWhole : nPartial);
+      EXPECT_GE(nStored, marks._nReturned) << text;
+      EXPECT_LE(nStored, marks._nStarted) << text;
+      if (marks._nStarted > marks._nReturned) ++nDuringAStore;
+      CheckReplay(run, nStored);
     }
-    CheckReplay(levels);
     previous = text;
-    // What a killed write leaves beside the record: its temporary file (the
-    // lock file stays, free again once its capture is gone).
-    for (const auto& entry : fs::directory_iterator(m_Dir / "record"))
-      if (entry.path().filename() != "capture.ver" &&
-          entry.path().filename() != "capture.ver.lock") {
-        ++nTemporaries;
-        fs::remove(entry.path());
-      }
   }
-  std::printf(
-      "%d kills: %d left the previous file, %d part of the run, %d all of "
-      "it; %d temporary files left behind\n",
-      kKills, nKept, nPartial, nWhole, nTemporaries);
+  // The kills must have tried the promise where it is at stake.
+  EXPECT_GT(nDuringAStore, 0);
+
+  // The next capture clears what the killed ones left (their temporaries);
+  // the lock file stays, free again once its capture is gone.
+  pid = StartCapture(kKills + 1, "each");
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(m_Dir / "record"))
+    entries.push_back(entry.path().filename());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"capture.ver", "capture.ver.lock"}));
 }
 
 }  // namespace
