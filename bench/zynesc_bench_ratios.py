@@ -82,6 +82,16 @@ ROWS = [
     ("BM_IsActiveCachedWithCampaignLog/100000",
      "BM_IsActiveCachedWithoutCampaignLog/100000", None),
     ("BM_CoverageOfLogs/1000", "BM_JsonLinesParseFloor/1000", 2.0),
+    # The record: a store against the append it makes, per store, and the
+    # replay of 5,000,000 names against the map the levels used to be in.
+    *[(f"BM_RecordStore/{k}", f"BM_AppendFdatasync/{k}", 1.5)
+      for k in (10, 1000, 10000)],
+    (("BM_RecordStore/10000", 10000), ("BM_RecordStore/1000", 1000), 1.2),
+    *[(f"BM_RecordStoreSyncEnd/{k}", f"BM_AppendNoSync/{k}", 3.0)
+      for k in (10, 1000, 10000)],
+    ("BM_RecordReplay/5000000", "BM_RecordReadMap/5000000", 1.0),
+    ("BM_RecordReplay/5000000", "BM_RecordReadFloor/5000000", None),
+    ("BM_RecordReplayStoreOrder/5000000", "BM_RecordReadMap/5000000", None),
     # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
     # results; the memory rows are left out when that file is absent.
     ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
@@ -197,6 +207,18 @@ entry a line, names in a seeded random order, 60-character annotations, a
 global on one entry in four). `scripts/bench.sh` also measures the peak
 memory (`ru_maxrss`) of a process that loads the 100000-variable dictionary
 against one that only parses its file (`zynesc_json_peak`).
+
+Record (`bench/ZYNRecordBench.cpp`), on the machine's disk under `TMPDIR`:
+`BM_RecordStore/K` times K stores of distinct names (8 to 40 bytes, a
+seeded random order) into a fresh capture (its start and end untimed),
+beside `BM_AppendFdatasync/K`, one `write` and one `fdatasync` per line of
+the same text into a fresh file; `BM_RecordStoreSyncEnd/K` the same with
+`ZYN_RECORD_SYNC=end`, beside `BM_AppendNoSync/K`. `BM_RecordReplay/5000000`
+reads a sorted record of 5,000,000 names (about 85 MB) into the replay's
+index, beside reading its text alone (`BM_RecordReadFloor`) and reading it
+into the `std::map` of the levels (`BM_RecordReadMap`, record-diff's
+reader); `BM_RecordReplayStoreOrder` reads the same lines in the order of
+the stores, as a killed capture leaves them.
 
 Descriptor wrapper (`bench/ZYNVODWrapperBench.cpp`): `BM_GetOcc/D` and
 `BM_TruncateComplete/D`, D = 4, 16, 64, on a spine of depth D whose every
