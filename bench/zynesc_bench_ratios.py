@@ -71,6 +71,10 @@ ROWS = [
     ("BM_IsActiveOverridden/1000", "BM_IsActiveCachedWithoutOverride/1000",
      None),
     ("BM_JsonDictionaryLoad/100000", "BM_JsonParseFloor/100000", 1.0),
+    # A script of is-active lines through zynesc's loop, beside a getline
+    # loop calling IsActive.
+    *[(f"BM_ZynescScript/{n}", f"BM_ScriptLoopFloor/{n}", 1.5)
+      for n in (10, 1000, 100000)],
     (("BM_JsonDictionaryLoad/100000", 100000),
      ("BM_JsonDictionaryLoad/1000", 1000), 1.3),
     # The campaign log keeps nothing on a decision path: the cached

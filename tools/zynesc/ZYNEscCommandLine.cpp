@@ -9,7 +9,7 @@
 namespace {
 
 struct CommandShape {
-  const char* _pName;
+  std::string_view _Name;
   ZYNEscCommandKind _eKind;
   const char* _pArgs;  // shown in the usage line
   size_t _nArgs;
@@ -52,7 +52,7 @@ std::string DidYouMean(std::string_view isWord, const Names& iNames) {
 
 std::string UnknownCommand(std::string_view isWord) {
   std::vector<std::string> names;
-  for (const CommandShape& shape : kCommands) names.push_back(shape._pName);
+  for (const CommandShape& shape : kCommands) names.emplace_back(shape._Name);
   for (const char* pName : kOwnCommands) names.push_back(pName);
   return "unknown command " + Shown(isWord) + DidYouMean(isWord, names) +
          " (zynesc --help lists the commands)";
@@ -78,23 +78,29 @@ std::vector<std::string> ZYNEscSplitWords(std::string_view iLine) {
   return words;
 }
 
-std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
-                                   size_t inWords, ZYNEscCommand& ioCommand) {
-  if (inWords == 0) return "no command";
-  // The library takes names as zero-terminated texts: a NUL byte would cut
-  // the word short, and the command would name something else.
+namespace {
+
+// The library takes names as zero-terminated texts: a NUL byte would cut
+// the word short, and the command would name something else.
+std::string NulByteError(const std::string_view* ipWords, size_t inWords) {
   for (size_t i = 0; i < inWords; ++i)
     if (ipWords[i].find('\0') != std::string_view::npos)
       return "word " + std::to_string(i + 1) + " " + Shown(ipWords[i]) +
              " holds a NUL byte";
+  return "";
+}
+
+// ZYNEscParseCommandInto for words known to hold no NUL byte.
+std::string ParseWordsInto(const std::string_view* ipWords, size_t inWords,
+                           ZYNEscCommand& ioCommand) {
   for (const CommandShape& shape : kCommands) {
-    if (ipWords[0] != shape._pName) continue;
+    if (ipWords[0] != shape._Name) continue;
     size_t nGiven = inWords - 1;
     if (shape._bMore ? nGiven < shape._nArgs : nGiven != shape._nArgs)
-      return std::string(shape._pName) + " takes " +
+      return std::string(shape._Name) + " takes " +
              (shape._bMore ? "at least " : "") + std::to_string(shape._nArgs) +
              " word" + (shape._nArgs == 1 ? "" : "s") + ", got " +
-             std::to_string(nGiven) + " (usage: " + shape._pName +
+             std::to_string(nGiven) + " (usage: " + std::string(shape._Name) +
              (shape._pArgs[0] ? " " : "") + shape._pArgs + ")";
     ioCommand._eKind = shape._eKind;
     ioCommand._Args.resize(nGiven);
@@ -111,6 +117,16 @@ std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
   return UnknownCommand(ipWords[0]);
 }
 
+}  // namespace
+
+std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
+                                   size_t inWords, ZYNEscCommand& ioCommand) {
+  if (inWords == 0) return "no command";
+  std::string error = NulByteError(ipWords, inWords);
+  if (!error.empty()) return error;
+  return ParseWordsInto(ipWords, inWords, ioCommand);
+}
+
 std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     const std::vector<std::string>& iWords) {
   const std::vector<std::string_view> words = Views(iWords);
@@ -123,7 +139,7 @@ std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
 
 const char* ZYNEscCommandName(ZYNEscCommandKind ieKind) {
   for (const CommandShape& shape : kCommands)
-    if (shape._eKind == ieKind) return shape._pName;
+    if (shape._eKind == ieKind) return shape._Name.data();
   return "";
 }
 
@@ -198,15 +214,27 @@ ZYNEscScriptLines::Kind ZYNEscScriptLines::Read(std::string_view iLine,
   size_t first = 0;
   while (first < iLine.size() && IsBlank(iLine[first])) ++first;
   if (first == iLine.size() || iLine[first] == '#') return Kind::Skipped;
+  // Most lines hold no tab: their words end at the next space, which
+  // memchr finds.
+  const bool bTabs = iLine.find('\t', first) != std::string_view::npos;
+  const char* pLine = iLine.data();
   for (size_t i = first; i < iLine.size();) {
-    while (i < iLine.size() && IsBlank(iLine[i])) ++i;
+    while (i < iLine.size() && IsBlank(pLine[i])) ++i;
     if (i == iLine.size()) break;
-    size_t start = i;
-    while (i < iLine.size() && !IsBlank(iLine[i])) ++i;
-    std::string_view word = iLine.substr(start, i - start);
+    size_t end = i;
+    if (bTabs) {
+      while (end < iLine.size() && !IsBlank(pLine[end])) ++end;
+    } else {
+      const void* pSpace = std::memchr(pLine + i, ' ', iLine.size() - i);
+      end = pSpace ? static_cast<const char*>(pSpace) - pLine : iLine.size();
+    }
+    std::string_view word = iLine.substr(i, end - i);
     m_Words.push_back(word == "\"\"" ? std::string_view() : word);
+    i = end;
   }
-  oError = ZYNEscParseCommandInto(m_Words.data(), m_Words.size(), ioCommand);
+  oError = iLine.find('\0', first) == std::string_view::npos
+               ? ParseWordsInto(m_Words.data(), m_Words.size(), ioCommand)
+               : NulByteError(m_Words.data(), m_Words.size());
   if (oError.empty()) return Kind::Command;
   oError = "line " + std::to_string(m_iLine) + ": " + oError;
   return Kind::Refused;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZYNComponentRegistry.h"
+#include "ZYNESCTraceServices.h"
 #include "ZYNEscMisses.h"
 #include "ZYNEscValueWarnings.h"
 #include "ZYNEscVariablesManager.h"
@@ -59,7 +60,6 @@ void RunExplain(const ZYNEscCommand& iCommand,
   const std::string& varName = iCommand._Args[1];
   unsigned status =
       ZYNEscVariablesManager::IsActive(dicoName.c_str(), varName.c_str());
-  if (ZYNEscValueWarningsPending()) ZYNEscWarnAboutValue(dicoName, varName);
   ZYNEscDecisionInfo info;
   HRESULT hr = ZYNEscVariablesManager::GetDecisionInfo(dicoName.c_str(),
                                                        varName.c_str(), info);
@@ -112,7 +112,6 @@ void RunList(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
     const std::string name = names[i].ConvertToChar();
     unsigned status =
         ZYNEscVariablesManager::IsActive(dicoName.c_str(), name.c_str());
-    if (ZYNEscValueWarningsPending()) ZYNEscWarnAboutValue(dicoName, name);
     iWriter.Line(ZYNEscOneLineWord(name) + " " + std::to_string(status));
     variables.push_back({{"name", name}, {"status", status}});
   }
@@ -236,22 +235,27 @@ void ZYNEscRunCommand(const ZYNEscCommand& iCommand,
   const std::vector<std::string>& args = iCommand._Args;
   switch (iCommand._eKind) {
     case ZYNEscCommandKind::IsActive: {
-      // The hot path of scripts: the names are made once for both questions.
+      // The hot path of scripts: the names are made once for every
+      // question, and the library reports each miss as an unexpected error,
+      // so that it is asked whether the variable is there only then.
       const ZYNString dicoName{std::string_view(args[0])};
       const ZYNString varName{std::string_view(args[1])};
+      const int nErrorsBefore = ZYNUnexpectedErrorCount();
       unsigned status = ZYNEscVariablesManager::IsActive(dicoName, varName);
-      iWriter.Result(iCommand, std::to_string(status), status);
+      iWriter.Line(std::to_string(status));
+      if (iWriter.IsJson()) iWriter.Json(iCommand, status);
       const HRESULT found =
-          args[0].empty() || args[1].empty()
+          args[0].empty() || args[1].empty() ||
+                  ZYNUnexpectedErrorCount() == nErrorsBefore
               ? S_OK
               : ZYNEscVariablesManager::FindLoadedVariable(dicoName, varName);
       if (!ZYNEscCheckFound("is-active", args[0], &args[1], found))
         ioReport.Miss();
-      else if (ZYNEscValueWarningsPending())
-        ZYNEscWarnAboutValue(args[0], args[1]);
+      if (ZYNEscValueWarningsPending()) ZYNEscNoteDictionary(args[0]);
       return;
     }
     case ZYNEscCommandKind::Value: {
+      ZYNEscNoteDictionary(args[0]);
       std::string value = ZYNEscVariablesManager::GetAfrValueFromVarName(
                               args[0].c_str(), args[1].c_str())
                               .ConvertToChar();
@@ -288,9 +292,11 @@ void ZYNEscRunCommand(const ZYNEscCommand& iCommand,
       iWriter.Result(iCommand, "done", "done");
       break;
     case ZYNEscCommandKind::List:
+      ZYNEscNoteDictionary(args[0]);
       RunList(iCommand, iWriter, ioReport);
       break;
     case ZYNEscCommandKind::Explain:
+      ZYNEscNoteDictionary(args[0]);
       RunExplain(iCommand, iWriter, ioReport);
       break;
     case ZYNEscCommandKind::Check:
@@ -304,6 +310,4 @@ void ZYNEscRunCommand(const ZYNEscCommand& iCommand,
   const std::string* pVarName = args.size() > 1 ? &args[1] : nullptr;
   if (!ZYNEscCheckFound(ZYNEscCommandName(iCommand._eKind), args[0], pVarName))
     ioReport.Miss();
-  else if (pVarName && ZYNEscValueWarningsPending())
-    ZYNEscWarnAboutValue(args[0], *pVarName);
 }

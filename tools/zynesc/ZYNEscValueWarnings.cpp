@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "ZYNEscCommandLine.h"
 #include "ZYNEscVariablesManager.h"
@@ -24,6 +25,7 @@ bool ReadsAsOff(const char* ipValue) {
 struct OffValues {
   std::map<std::string, std::string> _ByName;  // setting -> its value
   std::set<std::string> _Warned;
+  std::vector<std::string> _Dicos;  // the dictionaries asked about
 };
 
 OffValues& TheOffValues() {
@@ -50,24 +52,45 @@ bool ZYNEscValueWarningsPending() {
   return s_bPending;
 }
 
-void ZYNEscWarnAboutValue(const std::string& isDicoName,
-                          const std::string& isVarName) {
-  ZYNEscDecisionInfo info;
-  if (ZYNEscVariablesManager::GetDecisionInfo(isDicoName.c_str(),
-                                              isVarName.c_str(), info) != S_OK)
-    return;
-  const bool bOwn = info._eReason == ZYNEscDecisionReason::OwnSetting;
-  if (!bOwn && info._eReason != ZYNEscDecisionReason::GlobalVariable) return;
+void ZYNEscNoteDictionary(const std::string& isDicoName) {
   OffValues& values = TheOffValues();
-  auto found = values._ByName.find(info._Detail);
-  if (found == values._ByName.end() ||
-      !values._Warned.insert(found->first).second)
-    return;
-  const std::string setting =
-      ZYNEscOneLineWord(found->first) + "=" + ZYNEscOneLineWord(found->second);
-  Warn(setting + " activates " + ZYNEscOneLineWord(isVarName) +
-       (bOwn ? ": any non-empty value does"
-             : ": a global variable activates whatever its value"));
+  if (!values._Dicos.empty() && values._Dicos.back() == isDicoName) return;
+  for (const std::string& name : values._Dicos)
+    if (name == isDicoName) return;
+  values._Dicos.push_back(isDicoName);
+}
+
+void ZYNEscWarnAboutValues() {
+  if (!ZYNEscValueWarningsPending()) return;
+  OffValues& values = TheOffValues();
+  for (const std::string& dicoName : values._Dicos) {
+    // Only a dictionary loaded already: asking for another would load it
+    // again and repeat its reader's lines.
+    ZYNListValZYNString names;
+    if (ZYNEscVariablesManager::FindLoadedVariable(dicoName.c_str(), "") ==
+            E_FAIL ||
+        FAILED(
+            ZYNEscVariablesManager::GetVariableNames(dicoName.c_str(), names)))
+      continue;
+    for (int i = 1; i <= names.Size(); ++i) {
+      ZYNEscDecisionInfo info;
+      if (ZYNEscVariablesManager::GetDecisionInfo(dicoName.c_str(), names[i],
+                                                  info) != S_OK)
+        continue;
+      const bool bOwn = info._eReason == ZYNEscDecisionReason::OwnSetting;
+      if (!bOwn && info._eReason != ZYNEscDecisionReason::GlobalVariable)
+        continue;
+      auto found = values._ByName.find(info._Detail);
+      if (found == values._ByName.end() ||
+          !values._Warned.insert(found->first).second)
+        continue;
+      Warn(ZYNEscOneLineWord(found->first) + "=" +
+           ZYNEscOneLineWord(found->second) + " activates " +
+           ZYNEscOneLineWord(names[i].ConvertToChar()) +
+           (bOwn ? ": any non-empty value does"
+                 : ": a global variable activates whatever its value"));
+    }
+  }
 }
 
 void ZYNEscWarnAboutDump() {

@@ -1,9 +1,9 @@
 // Warnings about values that read as "off" but turn things on: any
 // non-empty value of a variable's own setting activates it, and a global
 // variable activates whatever its value, so DarkMode=0 or T_ALL=off
-// activates. zynesc says so once per setting, on standard error, when such a
-// value decided a variable; and, at the end, when the dump setting names a
-// dictionary that the run never loaded.
+// activates. zynesc says so at the end of the run, once per setting, on
+// standard error, when such a value decided a variable; and when the dump
+// setting names a dictionary that the run never loaded.
 #pragma once
 
 #include <string>
@@ -13,11 +13,15 @@
 // the first call.
 bool ZYNEscValueWarningsPending();
 
-// After a decision of VAR in DICO: the warning when its reason is the own
-// setting or a global variable whose value is such a word (once per
-// setting). One question to the library.
-void ZYNEscWarnAboutValue(const std::string& isDicoName,
-                          const std::string& isVarName);
+// Notes that a command asked about dictionary isDicoName, whose decisions
+// the warnings then look at. Cheap when it is the last one noted.
+void ZYNEscNoteDictionary(const std::string& isDicoName);
+
+// At the end of the run: the warning for each setting of such a value that
+// decided a variable of a dictionary asked about (once per setting). Asks
+// the library about each of their variables, only when some setting has
+// such a value.
+void ZYNEscWarnAboutValues();
 
 // At the end of the run: the warning when ESC_DUMP_VAR_REPORT_AT_END names a
 // dictionary that was never loaded, so that nothing is dumped.

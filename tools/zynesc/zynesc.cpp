@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  ZYNEscWarnAboutValues();
   ZYNEscWarnAboutDump();
   return report.Finish();
 }
