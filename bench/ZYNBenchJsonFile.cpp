@@ -47,10 +47,14 @@ std::string BenchJsonDictionaryText(int iCount) {
   return text.str();
 }
 
-bool WriteBenchJsonDictionary(const std::string& isPath, int iCount) {
+bool WriteBenchFile(const std::string& isPath, const std::string& iText) {
   std::ofstream out(isPath, std::ios::binary);
-  out << BenchJsonDictionaryText(iCount);
+  out << iText;
   return static_cast<bool>(out.flush());
+}
+
+bool WriteBenchJsonDictionary(const std::string& isPath, int iCount) {
+  return WriteBenchFile(isPath, BenchJsonDictionaryText(iCount));
 }
 
 std::string ReadBenchFile(const std::string& isPath) {

@@ -15,6 +15,9 @@ std::string BenchJsonDictionaryText(int iCount);
 // Writes that text to the file isPath; false when it cannot be written.
 bool WriteBenchJsonDictionary(const std::string& isPath, int iCount);
 
+// Writes iText to the file isPath; false when it cannot be written.
+bool WriteBenchFile(const std::string& isPath, const std::string& iText);
+
 // The whole content of the file isPath ("" when it cannot be read).
 std::string ReadBenchFile(const std::string& isPath);
 

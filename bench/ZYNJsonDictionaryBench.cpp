@@ -1,14 +1,18 @@
 // JSON dictionaries: a file of N variables loaded as a dictionary, beside
-// its floor, the same file read and parsed into a document tree.
+// its floor, the same file read and parsed into a document tree; and a file
+// of the same size made of duplicate keys nested deep, checked, beside the
+// same floor.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "ZYNBenchJsonFile.h"
+#include "ZYNJsonDictionaryParser.h"
 
 namespace zynbench {
 namespace {
@@ -91,12 +95,64 @@ void BM_JsonParseFloor(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations() * iCount);
 }
 
+// The text {"x":{"a":0,"a":{"a":0,"a":...}}} of iSize bytes (blanks make up
+// the rest): every object but the innermost repeats its key.
+std::string NestedDuplicatesText(std::size_t iSize) {
+  const std::string open = "{\"a\":0,\"a\":";
+  const std::size_t iDepth = (iSize - 7) / (open.size() + 1);
+  std::string text = "{\"x\":";
+  text.reserve(iSize);
+  for (std::size_t i = 0; i < iDepth; ++i) text += open;
+  text += '0';
+  text.append(iDepth, '}');
+  text += '}';
+  text.append(iSize - text.size(), ' ');
+  return text;
+}
+
+// A file of duplicate keys nested deep, as large as the bench dictionary
+// of N variables, checked as zynesc check does: read whole, every fault
+// counted, the first 20 made. Checked once, before timing, for its count.
+void BM_JsonNestedDuplicates(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const std::string dictionary = Folder().File(iCount);
+  const std::size_t iSize = ReadBenchFile(dictionary).size();
+  const std::string file =
+      dictionary.substr(0, dictionary.size() - 5) + "Nested.json";
+  const std::string text = NestedDuplicatesText(iSize);
+  if (dictionary.empty() || !WriteBenchFile(file, text)) {
+    ioState.SkipWithError("the nested file cannot be written");
+    return;
+  }
+  const std::size_t iFaults =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')) - 1;
+  ZYNJsonDictionaryCheck check = ZYNCheckJsonDictionaryFile(file);
+  // "unknown key "x"", 19 duplicates, "... and N more".
+  if (check._Faults.size() != kZYNJsonDictionaryMaxLines + 1 ||
+      check._Faults.back() !=
+          "... and " +
+              std::to_string(iFaults + 1 - kZYNJsonDictionaryMaxLines) +
+              " more") {
+    ioState.SkipWithError("the faults are not counted right");
+    return;
+  }
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(ZYNCheckJsonDictionaryFile(file)._Faults.size());
+  ioState.SetBytesProcessed(ioState.iterations() *
+                            static_cast<std::int64_t>(iSize));
+}
+
 BENCHMARK(BM_JsonDictionaryLoad)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonParseFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonNestedDuplicates)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -96,6 +96,11 @@ ROWS = [
     ("BM_RecordReplay/5000000", "BM_RecordReadMap/5000000", 1.0),
     ("BM_RecordReplay/5000000", "BM_RecordReadFloor/5000000", None),
     ("BM_RecordReplayStoreOrder/5000000", "BM_RecordReadMap/5000000", None),
+    # Duplicate keys nested deep, in a file as large as the floor's: the
+    # faults past the first 20 are only counted.
+    ("BM_JsonNestedDuplicates/1000", "BM_JsonParseFloor/1000", 2.0),
+    ("BM_JsonNestedDuplicates/10000", "BM_JsonParseFloor/10000", 2.0),
+    ("BM_JsonNestedDuplicates/100000", "BM_JsonParseFloor/100000", 2.0),
     # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
     # results; the memory rows are left out when that file is absent.
     ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
@@ -211,6 +216,10 @@ entry a line, names in a seeded random order, 60-character annotations, a
 global on one entry in four). `scripts/bench.sh` also measures the peak
 memory (`ru_maxrss`) of a process that loads the 100000-variable dictionary
 against one that only parses its file (`zynesc_json_peak`).
+`BM_JsonNestedDuplicates/N` checks, as `zynesc check` does, a file as large
+as that of N variables made of duplicate keys nested deep
+(`{"x":{"a":0,"a":{...}}}`), whose faults past the first 20 are only
+counted, beside the same floor.
 
 Record (`bench/ZYNRecordBench.cpp`), on the machine's disk under `TMPDIR`:
 `BM_RecordStore/K` times K stores of distinct names (8 to 40 bytes, a

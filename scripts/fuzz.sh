@@ -16,13 +16,19 @@ seconds="${FUZZ_SECONDS:-30}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 # The fuzz preset, in the folder given.
 cmake --preset fuzz -B "$build" >/dev/null
-# Every target the build defines (one name a line) unless some are named.
+# Every target the build defines ("NAME MAX_LEN TIMEOUT" a line) unless
+# some are named.
+declare -A max_len timeout
+while read -r name len secs; do
+  max_len[$name]=$len
+  timeout[$name]=$secs
+done <"$build/fuzz_targets.txt"
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  mapfile -t targets <"$build/fuzz_targets.txt"
+  mapfile -t targets < <(cut -d' ' -f1 "$build/fuzz_targets.txt")
 fi
 for name in "${targets[@]}"; do
-  if ! grep -qxF -- "$name" "$build/fuzz_targets.txt"; then
+  if [ -z "${max_len[$name]:-}" ]; then
     echo "fuzz.sh: no target named $name" >&2
     exit 2
   fi
@@ -37,11 +43,13 @@ for name in "${targets[@]}"; do
   scratch="$build/corpus/$name"
   mkdir -p "$scratch"
   echo "== fuzz $name (${seconds}s)"
-  # -error_exitcode: a finding fails the run; -timeout: an input that runs
-  # for 10 s counts as a finding (a hang).
+  # A finding fails the run; -timeout: an input that runs longer than the
+  # target's time counts as a finding (a hang, or a reader slower than
+  # linear); -max_len: the target's largest input.
+  echo "   (inputs up to ${max_len[$name]} bytes, ${timeout[$name]} s each)"
   if ! "$build/bin/fuzz_$name" "$scratch" "$seeds" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=4096 -print_final_stats=1 \
+      -max_total_time="$seconds" -timeout="${timeout[$name]}" \
+      -rss_limit_mb=2048 -max_len="${max_len[$name]}" -print_final_stats=1 \
       -artifact_prefix="$build/findings/$name-" 2>"$build/fuzz_$name.log"; then
     tail -n 60 "$build/fuzz_$name.log" >&2
     echo "fuzz.sh: $name: finding; see $build/fuzz_$name.log and" \

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,6 +28,18 @@ std::string Quoted(std::string_view iText) {
       .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A value of the file as a fault shows it: at most kShownValueLength bytes,
+// then "..." (never cut inside a UTF-8 sequence), so that no value makes a
+// long line.
+constexpr std::size_t kShownValueLength = 40;
+std::string ShownValue(std::string_view iText) {
+  if (iText.size() <= kShownValueLength) return std::string(iText);
+  std::size_t end = kShownValueLength;
+  while (end > 0 && (static_cast<unsigned char>(iText[end]) & 0xC0) == 0x80)
+    --end;
+  return std::string(iText.substr(0, end)) + "...";
+}
+
 // A key as a step of a path ("variables[0].globals"): bare when it is a
 // plain word, quoted otherwise.
 std::string PathStep(const std::string& iKey) {
@@ -38,8 +51,52 @@ std::string PathStep(const std::string& iKey) {
   return bPlain ? iKey : Quoted(iKey);
 }
 
-// The characters of the text, telling the reader how far the parser has
-// read, so that an entry knows the line it starts on.
+// How far the parser has read, so that an entry knows the line it starts
+// on, and what it has been spared: outside strings, a run of digits longer
+// than kMaxDigits is cut to that length before the parser sees it. No
+// number's value beyond 32 bits matters, and a fault shows fewer digits, but
+// the parser would take an integer of hundreds of digits for a number too
+// large for a double and stop reading there.
+struct ReadState {
+  static constexpr int kMaxDigits = 64;
+  const char* _pRead = nullptr;
+  const char* _pEnd = nullptr;
+  bool _bInString = false;
+  bool _bEscaped = false;
+  int _iDigits = 0;                     // length of the run of digits just read
+  std::size_t _iLeftOut = 0;            // digits the parser was not given
+  const char* _pLastLeftOut = nullptr;  // where the last of them were
+
+  // The parser moves past iChar; returns how many digits that follow it
+  // it must not see.
+  std::size_t Pass(char iChar, const char* ipNext) {
+    if (_bInString) {
+      if (_bEscaped)
+        _bEscaped = false;
+      else if (iChar == '\\')
+        _bEscaped = true;
+      else if (iChar == '"')
+        _bInString = false;
+      return 0;
+    }
+    if (iChar == '"') _bInString = true;
+    if (iChar < '0' || iChar > '9') {
+      _iDigits = 0;
+      return 0;
+    }
+    if (++_iDigits < kMaxDigits) return 0;
+    const char* p = ipNext;
+    while (p != _pEnd && *p >= '0' && *p <= '9') ++p;
+    std::size_t iSkipped = static_cast<std::size_t>(p - ipNext);
+    if (iSkipped) {
+      _iLeftOut += iSkipped;
+      _pLastLeftOut = ipNext;
+    }
+    return iSkipped;
+  }
+};
+
+// The characters of the text as the parser reads them, through ReadState.
 class TrackedChars {
  public:
   using iterator_category = std::forward_iterator_tag;
@@ -48,11 +105,13 @@ class TrackedChars {
   using pointer = const char*;
   using reference = const char&;
 
-  TrackedChars(const char* ipChar, const char** oppRead)
-      : m_pChar(ipChar), m_ppRead(oppRead) {}
+  TrackedChars(const char* ipChar, ReadState* iopState)
+      : m_pChar(ipChar), m_pState(iopState) {}
   reference operator*() const { return *m_pChar; }
   TrackedChars& operator++() {
-    *m_ppRead = ++m_pChar;
+    char c = *m_pChar++;
+    m_pChar += m_pState->Pass(c, m_pChar);
+    m_pState->_pRead = m_pChar;
     return *this;
   }
   TrackedChars operator++(int) {
@@ -69,8 +128,19 @@ class TrackedChars {
 
  private:
   const char* m_pChar;
-  const char** m_ppRead;
+  ReadState* m_pState;
 };
+
+// Line and column (from 1) of the character at iOffset of iText.
+std::string LineAndColumn(std::string_view iText, std::size_t iOffset) {
+  std::string_view before = iText.substr(0, iOffset);
+  std::size_t line = 1 + static_cast<std::size_t>(
+                             std::count(before.begin(), before.end(), '\n'));
+  std::size_t lastBreak = before.rfind('\n');
+  std::size_t column =
+      lastBreak == std::string_view::npos ? iOffset + 1 : iOffset - lastBreak;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 // The kind of a value met, as refusals name it.
 enum class Kind { Null, Boolean, Integer, Float, String, Array, Object };
@@ -156,16 +226,19 @@ struct EntryFault {
 
 class DictionaryReader {
  public:
-  DictionaryReader(const char* ipBegin, std::string_view isFileName,
+  DictionaryReader(std::string_view iText, std::string_view isFileName,
                    ZYNJsonDictionaryReading& oReading)
-      : m_pBegin(ipBegin),
-        m_pRead(ipBegin),
-        m_Prefix("json dictionary " + std::string(isFileName) + ": "),
+      : m_pBegin(iText.data()),
+        m_Prefix("json dictionary " + zyn::text::OneLineName(isFileName) +
+                 ": "),
         m_Reading(oReading),
-        m_Faults(m_Prefix, oReading._Faults, kZYNJsonDictionaryMaxLines) {}
+        m_Faults(m_Prefix, oReading._Faults, kZYNJsonDictionaryMaxLines) {
+    m_Read._pRead = m_pBegin;
+    m_Read._pEnd = m_pBegin + iText.size();
+  }
 
-  // The position of the text the parser has read up to.
-  const char** ReadPosition() { return &m_pRead; }
+  // How far the parser has read, which the text's iterators keep.
+  ReadState* Read() { return &m_Read; }
 
   bool null() {
     if (Expects() == Expect::Entry)
@@ -272,13 +345,16 @@ class DictionaryReader {
     }
     frame._iKey = iKnown;
     if (bRepeated)
-      AddFault(false, Path(m_Frames.size() - 1) +
-                          (m_Frames.size() > 1 ? ": " : "") + "duplicate key " +
-                          Quoted(frame._Key));
+      AddFault(false, [&] {
+        return std::string(Path(m_Frames.size() - 1) +
+                           (m_Frames.size() > 1 ? ": " : "") +
+                           "duplicate key " + Quoted(frame._Key));
+      });
     if (!iKnown && (frame._Role == Role::Top || frame._Role == Role::Entry))
-      AddFault(frame._Role == Role::Entry,
-               std::string(frame._Role == Role::Entry ? ": " : "") +
-                   "unknown key " + Quoted(frame._Key));
+      AddFault(frame._Role == Role::Entry, [&] {
+        return std::string(std::string(frame._Role == Role::Entry ? ": " : "") +
+                           "unknown key " + Quoted(frame._Key));
+      });
     return true;
   }
   bool end_object() {
@@ -296,8 +372,9 @@ class DictionaryReader {
   bool parse_error(std::size_t, const std::string&,
                    const nlohmann::detail::exception& iError) {
     m_bSyntaxError = true;
-    m_SyntaxErrorPosition = static_cast<std::size_t>(m_pRead - m_pBegin);
+    m_SyntaxErrorPosition = static_cast<std::size_t>(m_Read._pRead - m_pBegin);
     m_SyntaxError = iError.what();
+    m_bDigitsLeftOut = m_Read._iLeftOut > 0;
     return false;
   }
 
@@ -308,7 +385,7 @@ class DictionaryReader {
     if (!iSyntaxFault.empty())
       m_Faults.Add(iSyntaxFault);
     else if (m_bSyntaxError)
-      m_Faults.Add("malformed JSON: " + WithoutExceptionName(m_SyntaxError));
+      m_Faults.Add("malformed JSON: " + SyntaxFault());
     m_Faults.Close();
   }
   bool SyntaxError() const { return m_bSyntaxError; }
@@ -375,29 +452,47 @@ class DictionaryReader {
     std::string got = std::string(", got ") + Describe(iKind);
     switch (expect) {
       case Expect::Top:
-        AddFault(false, "the top level must be an object" + got);
+        AddFault(false, [&] {
+          return std::string("the top level must be an object" + got);
+        });
         break;
       case Expect::Int32:
-        AddFault(true, KeyPlace() + ": expected a 32-bit integer" + got);
+        AddFault(true, [&] {
+          return std::string(KeyPlace() + ": expected a 32-bit integer" + got);
+        });
         break;
       case Expect::Strings:
-        AddFault(true, KeyPlace() + ": expected an array of strings" + got);
+        AddFault(true, [&] {
+          return std::string(KeyPlace() + ": expected an array of strings" +
+                             got);
+        });
         break;
       case Expect::StringElement:
-        AddFault(true, ElementPlace() + ": expected a string" + got);
+        AddFault(true, [&] {
+          return std::string(ElementPlace() + ": expected a string" + got);
+        });
         break;
       case Expect::Variables:
-        AddFault(false, KeyPlace() + ": expected an array" + got);
+        AddFault(false, [&] {
+          return std::string(KeyPlace() + ": expected an array" + got);
+        });
         break;
       case Expect::Entry:
-        AddFault(false, "variables[" + std::to_string(m_Frames.back()._iNext) +
-                            "]: expected an object or null" + got);
+        AddFault(false, [&] {
+          return std::string("variables[" +
+                             std::to_string(m_Frames.back()._iNext) +
+                             "]: expected an object or null" + got);
+        });
         break;
       case Expect::String:
-        AddFault(true, KeyPlace() + ": expected a string" + got);
+        AddFault(true, [&] {
+          return std::string(KeyPlace() + ": expected a string" + got);
+        });
         break;
       case Expect::Boolean:
-        AddFault(true, KeyPlace() + ": expected true or false" + got);
+        AddFault(true, [&] {
+          return std::string(KeyPlace() + ": expected true or false" + got);
+        });
         break;
       case Expect::Ignored:
         break;
@@ -406,8 +501,10 @@ class DictionaryReader {
 
   void Int32Value(bool ibInRange, int iValue, const std::string& iText) {
     if (!ibInRange) {
-      AddFault(true, KeyPlace() + ": expected a 32-bit integer, got " + iText +
-                         " (out of range)");
+      AddFault(true, [&] {
+        return KeyPlace() + ": expected a 32-bit integer, got " +
+               ShownValue(iText) + " (out of range)";
+      });
       return;
     }
     const Frame& frame = m_Frames.back();
@@ -457,7 +554,7 @@ class DictionaryReader {
   void StartEntry() {
     Frame& variables = m_Frames.back();
     m_iEntry = variables._iNext;
-    const char* pStart = m_pRead - 1;  // the parser has just read its '{'
+    const char* pStart = m_Read._pRead - 1;  // the parser has just read '{'
     m_iLine += static_cast<int>(std::count(m_pLineCounted, pStart, '\n'));
     m_pLineCounted = pStart;
     m_Reading._Data._Variables.emplace_back(ZYNJsonVariable{});
@@ -471,19 +568,25 @@ class DictionaryReader {
   void EndEntry(bool ibNamed) {
     const ZYNJsonVariable& variable = EntryVariable();
     if (!ibNamed) {
-      AddFault(true, ": missing key \"name\"");
+      AddFault(true, [&] { return std::string(": missing key \"name\""); });
     } else if (m_bNameIsString) {
       std::string_view name = variable._Name;
       if (std::any_of(name.begin(), name.end(), zyn::text::IsControlByte))
-        AddFault(true,
-                 ", key \"name\": a name cannot hold a NUL, a line break or "
-                 "another control character");
+        AddFault(true, [&] {
+          return std::string(
+              ", key \"name\": a name cannot hold a NUL, a line break or "
+              "another control character");
+        });
       else if (name.find('=') != std::string_view::npos)
-        AddFault(true, ", key \"name\": a name cannot hold '='");
+        AddFault(true, [&] {
+          return std::string(", key \"name\": a name cannot hold '='");
+        });
       else if (variable._bRecordInODT && !ZYNRecordIsValidName(name))
-        AddFault(true,
-                 ", key \"recordInODT\": the record cannot store this name "
-                 "(it needs printable ASCII without blanks)");
+        AddFault(true, [&] {
+          return std::string(
+              ", key \"recordInODT\": the record cannot store this name "
+              "(it needs printable ASCII without blanks)");
+        });
     }
     FlushEntry();
   }
@@ -495,9 +598,12 @@ class DictionaryReader {
       m_bNameIsString = false;
       return;
     }
-    std::string label = "variables[" + std::to_string(m_iEntry) + "]";
-    if (m_bNameIsString) label += " (" + Quoted(EntryVariable()._Name) + ")";
-    label += " at line " + std::to_string(EntryVariable()._iLine);
+    std::string label;
+    if (!m_EntryFaults.empty()) {
+      label = "variables[" + std::to_string(m_iEntry) + "]";
+      if (m_bNameIsString) label += " (" + Quoted(EntryVariable()._Name) + ")";
+      label += " at line " + std::to_string(EntryVariable()._iLine);
+    }
     for (const EntryFault& fault : m_EntryFaults)
       m_Faults.Add(fault._bLabelled ? label + fault._Text : fault._Text);
     m_Faults.AddUnlisted(m_iEntryFaultsDropped);
@@ -506,14 +612,21 @@ class DictionaryReader {
   }
 
   // A fault at the place being read. Inside an entry it waits for the
-  // entry's end, and iText then follows the entry's label when ibLabelled.
-  void AddFault(bool ibLabelled, std::string iText) {
+  // entry's end, and its text then follows the entry's label when
+  // ibLabelled.
+  // iMakeText() gives the text, and is called only when the fault will be
+  // listed: past the limit a fault is only counted, whatever its place.
+  template <typename MakeText>
+  void AddFault(bool ibLabelled, MakeText iMakeText) {
     if (!m_bInEntry) {
-      m_Faults.Add(std::move(iText));
+      if (m_Faults.HasRoom())
+        m_Faults.Add(iMakeText());
+      else
+        m_Faults.AddUnlisted(1);
       return;
     }
-    if (m_EntryFaults.size() < kZYNJsonDictionaryMaxLines)
-      m_EntryFaults.push_back(EntryFault{ibLabelled, std::move(iText)});
+    if (m_Faults.HasRoom(m_EntryFaults.size()))
+      m_EntryFaults.push_back(EntryFault{ibLabelled, iMakeText()});
     else
       ++m_iEntryFaultsDropped;
   }
@@ -550,6 +663,34 @@ class DictionaryReader {
     return *m_Reading._Data._Variables.back();
   }
 
+  // nlohmann's message of the syntax error, with the text it last read cut
+  // as any value shown, and the place counted in the whole text when the
+  // parser was not given some digits.
+  std::string SyntaxFault() const {
+    std::string text = WithoutExceptionName(m_SyntaxError);
+    const std::string lastRead = "; last read: '";
+    std::size_t start = text.find(lastRead);
+    if (start != std::string::npos && text.back() == '\'') {
+      start += lastRead.size();
+      std::size_t end = text.find("'; expected ", start);
+      if (end == std::string::npos) end = text.size() - 1;
+      text.replace(
+          start, end - start,
+          ShownValue(std::string_view(text).substr(start, end - start)));
+    }
+    const std::string at = "parse error at ";
+    std::size_t place = text.rfind(at, 0) == 0 ? at.size() : std::string::npos;
+    std::size_t placeEnd =
+        place == std::string::npos ? place : text.find(": ", place);
+    if (m_bDigitsLeftOut && placeEnd != std::string::npos &&
+        m_SyntaxErrorPosition > 0)
+      text.replace(
+          place, placeEnd - place,
+          LineAndColumn(std::string_view(m_pBegin, m_SyntaxErrorPosition),
+                        m_SyntaxErrorPosition - 1));
+    return text;
+  }
+
   // nlohmann's messages start with "[json.exception.NAME.ID] ".
   static std::string WithoutExceptionName(const std::string& iWhat) {
     if (!iWhat.empty() && iWhat[0] == '[') {
@@ -560,7 +701,7 @@ class DictionaryReader {
   }
 
   const char* m_pBegin;
-  const char* m_pRead;
+  ReadState m_Read;
   std::string m_Prefix;
   ZYNJsonDictionaryReading& m_Reading;
   ZYNJsonReportLines m_Faults;
@@ -578,6 +719,7 @@ class DictionaryReader {
   int m_iLine = 1;
 
   bool m_bSyntaxError = false;
+  bool m_bDigitsLeftOut = false;  // the parser's position misses some
   std::size_t m_SyntaxErrorPosition = 0;
   std::string m_SyntaxError;
 };
@@ -590,7 +732,7 @@ namespace {
 void WarnOfNames(std::string_view isFileName,
                  ZYNJsonDictionaryReading& ioReading) {
   const std::string prefix =
-      "json dictionary " + std::string(isFileName) + ": warning: ";
+      "json dictionary " + zyn::text::OneLineName(isFileName) + ": warning: ";
   ZYNJsonReportLines warnings(prefix, ioReading._Warnings,
                               kZYNJsonDictionaryMaxLines);
   const auto& variables = ioReading._Data._Variables;
@@ -615,17 +757,6 @@ void WarnOfNames(std::string_view isFileName,
   warnings.Close();
 }
 
-// Line and column (from 1) of the character at iOffset of iText.
-std::string LineAndColumn(std::string_view iText, std::size_t iOffset) {
-  std::string_view before = iText.substr(0, iOffset);
-  std::size_t line = 1 + static_cast<std::size_t>(
-                             std::count(before.begin(), before.end(), '\n'));
-  std::size_t lastBreak = before.rfind('\n');
-  std::size_t column =
-      lastBreak == std::string_view::npos ? iOffset + 1 : iOffset - lastBreak;
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
@@ -641,9 +772,9 @@ ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
   reading._Data._Variables.reserve(std::min(
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')),
       text.size() / 16));
-  DictionaryReader reader(text.data(), isFileName, reading);
-  TrackedChars first(text.data(), reader.ReadPosition());
-  TrackedChars last(text.data() + text.size(), reader.ReadPosition());
+  DictionaryReader reader(text, isFileName, reading);
+  TrackedChars first(text.data(), reader.Read());
+  TrackedChars last(text.data() + text.size(), reader.Read());
   json::sax_parse(first, last, &reader);
   std::string nulFault;
   if (nul != std::string_view::npos &&

@@ -8,6 +8,7 @@
 // Every key but "name" may be left out. Integers are 32-bit.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,17 @@ struct ZYNJsonDictionaryReading {
 ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
                                                std::string_view isFileName);
 
-// Reads the file at isPath whole, then as ZYNReadJsonDictionary does; a
-// file that cannot be read is a fault. Never throws but for lack of memory.
+// The largest dictionary file read when ZYN_DICTIONARY_MAX_BYTES is absent
+// or empty: 1 GiB.
+inline constexpr std::size_t kZYNJsonDictionaryDefaultMaxBytes = std::size_t{1}
+                                                                 << 30;
+
+// Reads the file at isPath whole, then as ZYNReadJsonDictionary does. A
+// file that cannot be read is a fault: one that is not a regular file (a
+// FIFO, a device) is refused at once, without waiting for a writer, and one
+// larger than ZYN_DICTIONARY_MAX_BYTES bytes (read at each call; default
+// kZYNJsonDictionaryDefaultMaxBytes) before it is read. Never throws but for
+// lack of memory.
 ZYNJsonDictionaryReading ZYNReadJsonDictionaryFile(const std::string& isPath);
 
 // What checking a dictionary file found.

@@ -53,6 +53,14 @@ bool IsRegularFile(const std::string& iPath) {
   return ::stat(iPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Something other than a folder: a file factory is handed it, and refuses
+// what it cannot read (a FIFO, a device) aloud rather than the search
+// passing it by.
+bool IsFileOtherThanAFolder(const std::string& iPath) {
+  struct stat info {};
+  return ::stat(iPath.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 std::string Join(const std::string& iFolder, const std::string& iFile) {
   if (!iFolder.empty() && iFolder.back() == '/') return iFolder + iFile;
   return iFolder + "/" + iFile;
@@ -79,7 +87,7 @@ HRESULT TryFileFactories(const char* iName, const ZYNComponentSearch& iSearch,
     for (const std::string& folder : search._Folders) {
       std::string path =
           ZYNComponentFileIn(folder, iName, search._Extension.c_str());
-      if (!IsRegularFile(path)) continue;
+      if (!IsFileOtherThanAFolder(path)) continue;
       obFound = true;
       return Finish((*pFactory)(path.c_str(), iName, iIID, oppv), oppv);
     }

@@ -243,6 +243,97 @@ TEST(ZYNJsonDictionaryParser, IntegersOutsideThe32BitRangeAreRefused) {
   });
 }
 
+// An integer of any length is an integer out of range, shown cut to 40
+// characters, and the reading goes on to the next fault; digits inside
+// strings are read whole.
+TEST(ZYNJsonDictionaryParser, IntegersOfAnyLengthAreOutOfRange) {
+  const std::string shown(40, '9');
+  auto outOfRange = [&](const std::string& iPlace) {
+    return iPlace + ": expected a 32-bit integer, got " + shown +
+           "... (out of range)";
+  };
+  const std::string digits401(401, '9');
+  const std::string digits100k(100000, '9');
+  ExpectRefusals({
+      {"{\"deactivationLimit\": " + digits401 + ", \"x\": 1}",
+       {outOfRange("key \"deactivationLimit\""), "unknown key \"x\""}},
+      {"{\"variables\": [{\"name\": \"A\", \"level\": -" + digits100k +
+           "}, {\"level\": 1}]}",
+       {"variables[0] (\"A\") at line 1, key \"level\": expected a 32-bit "
+        "integer, got -" +
+            std::string(39, '9') + "... (out of range)",
+        "variables[1] at line 1: missing key \"name\""}},
+      // Where no number is expected, its kind alone is said.
+      {"{\"variables\": [{\"name\": " + digits100k + "}]}",
+       {"variables[0] at line 1, key \"name\": expected a string, got an "
+        "integer"}},
+      // 41 digits: cut; 40: shown whole.
+      {"{\"deactivationLimit\": 1" + shown + "}",
+       {"key \"deactivationLimit\": expected a 32-bit integer, got 1" +
+        std::string(39, '9') + "... (out of range)"}},
+      {"{\"deactivationLimit\": " + shown + "}",
+       {"key \"deactivationLimit\": expected a 32-bit integer, got " + shown +
+        " (out of range)"}},
+      // A syntax error after a long number is placed in the whole text
+      // (the parser's last read text starts with the number).
+      {"{\"deactivationLimit\": " + digits401 + " x}",
+       {outOfRange("key \"deactivationLimit\""),
+        "malformed JSON: parse error at line 1, column " +
+            std::to_string(22 + 401 + 2) +
+            ": syntax error while parsing object - invalid literal; last "
+            "read: '" +
+            shown + "...'; expected '}'"}},
+      // The text a syntax error last read is cut too.
+      {"{\"variables\": \"" + std::string(1000, 'v'),
+       {"malformed JSON: parse error at line 1, column 1016: syntax error "
+        "while parsing value - invalid string: missing closing quote; last "
+        "read: '\"" +
+        std::string(39, 'v') + "...'"}},
+  });
+  // Digits in names, also after an escaped quote, are kept whole.
+  const std::string longDigits(300, '7');
+  for (const std::string& name : {longDigits, "a\\\"" + longDigits}) {
+    ZYNJsonDictionaryReading read = ZYNReadJsonDictionary(
+        "{\"variables\": [{\"name\": \"" + name + "\"}]}", "/d/D.json");
+    ASSERT_EQ(read._Faults, Lines{}) << name;
+    ASSERT_EQ(read._Data._Variables.size(), 1u);
+    EXPECT_EQ(read._Data._Variables[0]->_Name,
+              name == longDigits ? longDigits : "a\"" + longDigits);
+  }
+}
+
+// Duplicate keys nested deep: the path is given for the faults listed, and
+// the others only counted.
+TEST(ZYNJsonDictionaryParser, NestedDuplicatesAreListedThenCounted) {
+  auto nested = [](int iDepth) {
+    std::string text = "{\"x\":";
+    for (int i = 0; i < iDepth; ++i) text += "{\"a\":0,\"a\":";
+    text += "0";
+    text += std::string(static_cast<std::size_t>(iDepth), '}');
+    return text + "}";
+  };
+  auto path = [](int iSteps) {
+    std::string text = "x";
+    for (int i = 0; i < iSteps; ++i) text += ".a";
+    return text + ": duplicate key \"a\"";
+  };
+  // Each second "a" is met before the object it opens: outermost first.
+  Lines three{"unknown key \"x\"", path(0), path(1), path(2)};
+  Lines deep{"unknown key \"x\""};
+  for (int i = 0; i < 19; ++i) deep.push_back(path(i));
+  deep.push_back("... and 4981 more");
+  const std::string prefix = "json dictionary /d/D.json: ";
+  for (Lines* pLines : {&three, &deep})
+    for (std::string& line : *pLines)
+      if (line.rfind("... and ", 0) != 0) line = prefix + line;
+  EXPECT_EQ(ZYNReadJsonDictionary(nested(3), "/d/D.json")._Faults, three);
+  Lines got = ZYNReadJsonDictionary(nested(5000), "/d/D.json")._Faults;
+  ASSERT_EQ(got.size(), deep.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(got[i] == deep[i]) << "line " << i << ": " << got[i].size()
+                                   << " bytes, expected " << deep[i].size();
+}
+
 TEST(ZYNJsonDictionaryParser, NamesTheOneLineFormatsCannotCarryAreRefused) {
   const std::string control =
       ", key \"name\": a name cannot hold a NUL, a line break or another "

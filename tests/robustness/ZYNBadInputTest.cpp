@@ -4,6 +4,7 @@
 // hand on, names that are empty, long or look like print directives. Each
 // gets a clear error, and the rest of the run goes on unchanged.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -129,11 +130,18 @@ TEST_F(BadInput, ADictionaryFileThatCannotBeReadCreatesNothing) {
   Write("dicts/Latin1.json", "{\"variables\": [{\"name\": \"caf\xE9\"}]}");
   Write("dicts/Nul.json",
         std::string("{\"variables\": [{\"name\": \"A\0\"}]}", 31));
+  // Neither waits for a writer nor reads without end.
+  ASSERT_EQ(mkfifo(Path("dicts/Fifo.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", m_Dir / "dicts" / "Zero.json");
+  Write("dicts/Large.json",
+        "{\"variables\": [" + std::string(2000, ' ') + "]}");
+  m_Env["ZYN_DICTIONARY_MAX_BYTES"] = "1000";
   struct Case {
     const char* _pName;
     bool _bRefused;  // a line of the JSON reader says why
   } cases[] = {{"Missing", false}, {"Folder", false}, {"Empty", true},
-               {"Deep", true},     {"Latin1", true},  {"Nul", true}};
+               {"Deep", true},     {"Latin1", true},  {"Nul", true},
+               {"Fifo", true},     {"Zero", true},    {"Large", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c._pName);
     const std::string name = c._pName;

@@ -354,6 +354,8 @@ status (3).
 Settings (environment variables):
   ZYN_DICTIONARY_PATH   ':'-separated folders searched, in order, for NAME.json
                         dictionaries
+  ZYN_DICTIONARY_MAX_BYTES  largest dictionary file read, in bytes (default
+                        1073741824, 1 GiB); a larger one is refused unread
   ZYN_COMPONENT_PATH    ':'-separated folders searched for component modules
                         NAME.so, before the installation's components folder
   ZYN_NO_DEFAULT_COMPONENTS  set, not empty: the installation's components

@@ -103,9 +103,12 @@ ZYNEscSource ZYNEscFindSource(const std::string& isName) {
   std::error_code error;
   for (const ZYNComponentSearch::FileSearch& files : search._FileSearches)
     for (const std::string& folder : files._Folders) {
+      // Anything but a folder, as the platform's search takes it: its
+      // reader refuses a FIFO or a device aloud.
       std::string path =
           ZYNComponentFileIn(folder, isName, files._Extension.c_str());
-      if (fs::is_regular_file(path, error))
+      fs::file_status status = fs::status(path, error);
+      if (fs::exists(status) && !fs::is_directory(status))
         found(ZYNEscSource::Kind::File, path);
     }
   for (const std::string& folder : search._ModuleFolders) {

@@ -14,6 +14,12 @@ class ZYNJsonReportLines {
                      std::vector<std::string>& oLines, std::size_t iMax)
       : m_Prefix(iPrefix), m_Lines(oLines), m_iMax(iMax) {}
 
+  // True when iPending lines waiting to be added, then one more, would all
+  // be listed. A caller makes a line's text only then, and otherwise only
+  // counts it (AddUnlisted): past the limit a line costs nothing to make.
+  bool HasRoom(std::size_t iPending = 0) const {
+    return m_Lines.size() + iPending < m_iMax;
+  }
   // Lists one more line, or only counts it past the limit.
   void Add(const std::string& iText) {
     if (m_Lines.size() < m_iMax)
