@@ -215,7 +215,58 @@ struct Frame {
   unsigned _iKey = 0;      // object: the known key being read, or 0
   std::string _Key;        // object: the key of the member being read
   std::size_t _iNext = 0;  // array: the index of the next element
-  std::unique_ptr<std::unordered_set<std::string>> _OtherKeys;  // met so far
+  // The keys met so far that are not known ones: the first few in the
+  // reader's key stack from _iFirstOtherKey on, then all in _pManyOtherKeys.
+  std::size_t _iFirstOtherKey = 0;
+  std::unique_ptr<std::unordered_set<std::string>> _pManyOtherKeys;
+};
+
+// The unknown keys of the open objects, innermost last, so that most
+// objects (a handful of keys) are checked for repeats with no allocation of
+// their own: only the innermost open object meets keys, so its keys are
+// always at the top.
+class OtherKeyStack {
+ public:
+  // Past this many keys, an object's keys go to a hash set of its own.
+  static constexpr std::size_t kFewKeys = 8;
+
+  // Notes iKey as met in ioFrame, the innermost open object; true when it
+  // was met there before. Costs at most kFewKeys comparisons, or a hash.
+  bool Repeats(Frame& ioFrame, const std::string& iKey) {
+    if (ioFrame._pManyOtherKeys)
+      return !ioFrame._pManyOtherKeys->insert(iKey).second;
+    const std::size_t iFirst = ioFrame._iFirstOtherKey;
+    for (std::size_t i = iFirst; i < m_Ends.size(); ++i)
+      if (Key(i) == iKey) return true;
+    if (m_Ends.size() - iFirst < kFewKeys) {
+      m_Text += iKey;
+      m_Ends.push_back(m_Text.size());
+      return false;
+    }
+    ioFrame._pManyOtherKeys =
+        std::make_unique<std::unordered_set<std::string>>();
+    for (std::size_t i = iFirst; i < m_Ends.size(); ++i)
+      ioFrame._pManyOtherKeys->emplace(Key(i));
+    ioFrame._pManyOtherKeys->insert(iKey);
+    Drop(iFirst);
+    return false;
+  }
+  // Where a new innermost object's keys start.
+  std::size_t Top() const { return m_Ends.size(); }
+  // Forgets the keys from index iFirst on (an object ends).
+  void Drop(std::size_t iFirst) {
+    if (iFirst >= m_Ends.size()) return;
+    m_Text.resize(iFirst ? m_Ends[iFirst - 1] : 0);
+    m_Ends.resize(iFirst);
+  }
+
+ private:
+  std::string_view Key(std::size_t i) const {
+    std::size_t iStart = i ? m_Ends[i - 1] : 0;
+    return std::string_view(m_Text).substr(iStart, m_Ends[i] - iStart);
+  }
+  std::string m_Text;               // the keys, one after the other
+  std::vector<std::size_t> m_Ends;  // where each ends in m_Text
 };
 
 // The faults of one entry, kept until its end names it.
@@ -339,9 +390,7 @@ class DictionaryReader {
       bRepeated = (frame._iKnownKeysMet & iKnown) != 0;
       frame._iKnownKeysMet |= iKnown;
     } else {
-      if (!frame._OtherKeys)
-        frame._OtherKeys = std::make_unique<std::unordered_set<std::string>>();
-      bRepeated = !frame._OtherKeys->insert(frame._Key).second;
+      bRepeated = m_OtherKeys.Repeats(frame, frame._Key);
     }
     frame._iKey = iKnown;
     if (bRepeated)
@@ -360,6 +409,7 @@ class DictionaryReader {
   bool end_object() {
     bool bEntry = m_Frames.back()._Role == Role::Entry;
     unsigned iKeysMet = m_Frames.back()._iKnownKeysMet;
+    m_OtherKeys.Drop(m_Frames.back()._iFirstOtherKey);
     m_Frames.pop_back();
     if (bEntry) EndEntry((iKeysMet & kName) != 0);
     return true;
@@ -547,6 +597,7 @@ class DictionaryReader {
     Frame& frame = m_Frames.emplace_back();
     frame._Role = iRole;
     frame._bArray = ibArray;
+    frame._iFirstOtherKey = m_OtherKeys.Top();
     return true;
   }
 
@@ -706,6 +757,7 @@ class DictionaryReader {
   ZYNJsonDictionaryReading& m_Reading;
   ZYNJsonReportLines m_Faults;
   std::vector<Frame> m_Frames;
+  OtherKeyStack m_OtherKeys;
 
   // The entry being read.
   bool m_bInEntry = false;
