@@ -13,13 +13,14 @@
 #include "ZYNEscVariablesManager.h"
 #include "ZYNODTDumpReport.h"
 #include "ZYNProcess.h"
+#include "ZYNQuotedText.h"
 
 namespace {
 
 // One line on standard error naming the dump file and why it was not written.
 void ReportWriteFailure(const char* iPath, int iError) {
-  std::fprintf(stderr, "ZYNEscVariableODTDump: cannot write %s: %s\n", iPath,
-               std::strerror(iError));
+  std::fprintf(stderr, "ZYNEscVariableODTDump: cannot write %s: %s\n",
+               zyn::text::OneLineName(iPath).c_str(), std::strerror(iError));
 }
 
 void WriteReport() {

@@ -5,12 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "ZYNPlatformReport.h"
 #include "ZYNProcess.h"
 #include "ZYNQuotedText.h"
 #include "ZYNRecordCapture.h"
@@ -21,6 +24,23 @@ namespace {
 enum class RecordMode { None, Capture, Replay };
 
 std::atomic<int> s_iFailedStoreCount{0};
+
+// One line of the service on standard error, formatted as printf does;
+// the folder and file names it holds cannot break it (control bytes are
+// written \xHH).
+[[gnu::format(printf, 1, 2)]] void ReportLine(const char* iFormat, ...) {
+  char buffer[4096];
+  va_list args;
+  va_start(args, iFormat);
+  int iLength = std::vsnprintf(buffer, sizeof buffer, iFormat, args);
+  va_end(args);
+  if (iLength < 0) return;
+  std::string line(buffer,
+                   std::min<std::size_t>(static_cast<std::size_t>(iLength),
+                                         sizeof buffer - 1));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  zyn::platform::WriteErrorLine(zyn::text::OneLineText(line));
+}
 
 // Counts one failed store and gives the result of a failed store.
 int FailedStore() {
@@ -41,10 +61,10 @@ ZYNRecordSync SyncSetting() {
   if (!pSync || !*pSync || std::strcmp(pSync, "each") == 0)
     return ZYNRecordSync::Each;
   if (std::strcmp(pSync, "end") == 0) return ZYNRecordSync::End;
-  std::fprintf(stderr,
-               "ZYNRecord: ZYN_RECORD_SYNC is %s; expected \"each\" or "
-               "\"end\": each store is synced\n",
-               Quoted(pSync).c_str());
+  ReportLine(
+      "ZYNRecord: ZYN_RECORD_SYNC is %s; expected \"each\" or "
+      "\"end\": each store is synced\n",
+      Quoted(pSync).c_str());
   return ZYNRecordSync::Each;
 }
 
@@ -62,23 +82,24 @@ void LockFolder(ZYNRecordCapture& ioCapture, const std::string& iFolder) {
     std::string message = "ZYNRecord: capture: the record folder " + iFolder +
                           " is in use by another capture, which holds " +
                           lockPath + ": stopping before any store";
-    ZYNFatalErrorSimple(message.c_str(), lockPath.c_str(), 0);
+    ZYNFatalErrorSimple(zyn::text::OneLineText(message).c_str(),
+                        zyn::text::OneLineText(lockPath).c_str(), 0);
   }
   // A folder that is not there: the fresh file's write fails and says so.
   if (eLock == ZYNRecordCapture::Lock::Taken || reason.empty()) return;
-  std::fprintf(stderr,
-               "ZYNRecord: capture: cannot lock the record folder %s (%s): "
-               "%s\n",
-               iFolder.c_str(), lockPath.c_str(), reason.c_str());
+  ReportLine(
+      "ZYNRecord: capture: cannot lock the record folder %s (%s): "
+      "%s\n",
+      iFolder.c_str(), lockPath.c_str(), reason.c_str());
   FailedStore();
 }
 
 // The stores are in the file, but its sorted form could not be written.
 void WarnUnsorted(const std::string& iError) {
-  std::fprintf(stderr,
-               "ZYNRecord: capture: warning: cannot write the sorted record: "
-               "%s; the record keeps its lines as stored\n",
-               iError.c_str());
+  ReportLine(
+      "ZYNRecord: capture: warning: cannot write the sorted record: "
+      "%s; the record keeps its lines as stored\n",
+      iError.c_str());
 }
 
 void EndCaptureAtExit() { ZYNRecordEndCapture(); }
@@ -93,10 +114,10 @@ void ZYNRecordEndCapture() {
   if (!s_pCapture) return;
   std::string error;
   if (!s_pCapture->End(error)) {
-    std::fprintf(stderr,
-                 "ZYNRecord: capture: cannot end the capture: %s; the last "
-                 "stores may not be on disk\n",
-                 error.c_str());
+    ReportLine(
+        "ZYNRecord: capture: cannot end the capture: %s; the last "
+        "stores may not be on disk\n",
+        error.c_str());
     FailedStore();
   } else if (!error.empty()) {
     WarnUnsorted(error);
@@ -128,10 +149,10 @@ ZYNRecord* ZYNRecord::GetMain() {
     } else if (std::strcmp(pMode, "replay") == 0) {
       store.eMode = RecordMode::Replay;
     } else {
-      std::fprintf(stderr,
-                   "ZYNRecord: ZYN_RECORD_MODE is %s; expected \"capture\" or "
-                   "\"replay\": recording is off\n",
-                   Quoted(pMode).c_str());
+      ReportLine(
+          "ZYNRecord: ZYN_RECORD_MODE is %s; expected \"capture\" or "
+          "\"replay\": recording is off\n",
+          Quoted(pMode).c_str());
       return nullptr;
     }
     const char* pDir = ZYNGetEnv("ZYN_RECORD_DIR");
@@ -144,13 +165,13 @@ ZYNRecord* ZYNRecord::GetMain() {
       // values of an earlier run.
       std::string error;
       if (!store.capture->Begin(error)) {
-        std::fprintf(stderr, "ZYNRecord: capture: %s\n", error.c_str());
+        ReportLine("ZYNRecord: capture: %s\n", error.c_str());
         struct stat info {};
         if (lstat(store.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-          std::fprintf(stderr,
-                       "ZYNRecord: capture: %s still holds the capture.ver "
-                       "of an earlier run, which a replay would read\n",
-                       folder.c_str());
+          ReportLine(
+              "ZYNRecord: capture: %s still holds the capture.ver "
+              "of an earlier run, which a replay would read\n",
+              folder.c_str());
         FailedStore();
       }
       s_pCapture = store.capture.get();
@@ -164,7 +185,8 @@ ZYNRecord* ZYNRecord::GetMain() {
           "ZYNRecord: cannot replay from " + store.path +
           (iLine > 0 ? ", line " + std::to_string(iLine) : std::string()) +
           ": " + error;
-      ZYNFatalErrorSimple(message.c_str(), store.path.c_str(), iLine);
+      ZYNFatalErrorSimple(zyn::text::OneLineText(message).c_str(),
+                          zyn::text::OneLineText(store.path).c_str(), iLine);
     }
     return s_pService;
   }();
@@ -183,16 +205,16 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
   if (m_pStore->eMode != RecordMode::Capture) return -1;
   std::string_view name = iName ? iName : "";
   if (!ZYNRecordIsValidName(name)) {
-    std::fprintf(stderr,
-                 "ZYNRecord: cannot store a level under %s: a name must be "
-                 "non-empty printable ASCII without blanks\n",
-                 Quoted(name).c_str());
+    ReportLine(
+        "ZYNRecord: cannot store a level under %s: a name must be "
+        "non-empty printable ASCII without blanks\n",
+        Quoted(name).c_str());
     return FailedStore();
   }
   std::string error;
   if (!m_pStore->capture->Store(name, iLevel, error)) {
-    std::fprintf(stderr, "ZYNRecord: cannot store %s: %s\n",
-                 std::string(name).c_str(), error.c_str());
+    ReportLine("ZYNRecord: cannot store %s: %s\n", std::string(name).c_str(),
+               error.c_str());
     return FailedStore();
   }
   if (!error.empty()) WarnUnsorted(error);
@@ -209,8 +231,8 @@ int ZYNRecord::GetSoftwareRecordLevel(char* iName, int* opLevel) {
   std::string_view name = iName ? iName : "";
   const int* pLevel = m_pStore->replay.Find(name);
   if (!pLevel) {
-    std::fprintf(stderr, "ZYNRecord: warning: %s holds no level for %s\n",
-                 m_pStore->path.c_str(), Quoted(name).c_str());
+    ReportLine("ZYNRecord: warning: %s holds no level for %s\n",
+               m_pStore->path.c_str(), Quoted(name).c_str());
     return -1;
   }
   *opLevel = *pLevel;

@@ -173,6 +173,100 @@ TEST_F(BadInput, ADictionaryFileThatCannotBeReadCreatesNothing) {
   }
 }
 
+// Under a file-size limit (ulimit -f) a write beyond it fails as on a full
+// disk: the failed stores and the lost output are said and counted, the
+// script runs to its end, and zynesc ends with status 1, not by a signal.
+TEST_F(BadInput, AFileSizeLimitFailsWritesLikeAFullDisk) {
+  std::string script;
+  for (int i = 1; i <= 60; ++i)
+    script += "record-version Name_of_a_recorded_value_" + std::to_string(i) +
+              " " + std::to_string(i) + "\n";
+  script += "name Last\n";
+  struct Case {
+    const char* _pLabel;
+    std::string _Shell;   // run with $0 zynesc, $1 a file in the folder
+    std::string _Reason;  // of zynesc's last line
+    const char* _pWrite;  // a line of the failed writes, or null
+  } cases[] = {
+      {"the record", "ulimit -f 2; exec \"$0\" -",
+       "stores of the record failed", "cannot write "},
+      {"standard output", "ulimit -f 2; exec \"$0\" - > \"$1\"",
+       "standard output could not be written", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    fs::remove(m_Dir / "capture.ver");
+    ProcessResult result = zyntest::RunProcess(
+        {"/bin/sh", "-c", c._Shell, ZYNESC, Path("out")},
+        [&] {
+          zyntest::EnvChanges env = m_Env;
+          env["TSW_ODT_IN"] = "1";
+          env["ZYN_RECORD_MODE"] = "capture";
+          env["ZYN_RECORD_DIR"] = m_Dir.string();
+          return env;
+        }(),
+        script);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    std::vector<std::string> lines = Lines(result.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(StartsWith(lines.back(), "zynesc: status 1: ")) << lines.back();
+    EXPECT_NE(lines.back().find(c._Reason), std::string::npos) << lines.back();
+    if (c._pWrite) {
+      EXPECT_NE(result.err.find(std::string(c._pWrite) + Path("capture.ver") +
+                                ": File too large"),
+                std::string::npos)
+          << result.err;
+      // The script ran to its end.
+      EXPECT_TRUE(result.out.size() >= 9 &&
+                  result.out.compare(result.out.size() - 9, 9, "=> $Last\n") ==
+                      0)
+          << result.out;
+    }
+  }
+}
+
+// A name of a file or folder holding a line break cannot forge a line: it
+// is written \xHH in every line naming it, in check's results, in the
+// lines of a dictionary load and in record-diff's.
+TEST_F(BadInput, AFileNameCannotForgeALine) {
+  const std::string forged = "\n=> payroll.json accepted";
+  const std::string shown = "\\x0A=>\\x20payroll.json\\x20accepted";
+  fs::create_directory(m_Dir / ("d" + forged));
+  Write("d" + forged + "/Bad.json", R"({"variables": [{"level": 1}]})");
+  Write("x" + forged + ".json", R"({"variables": [{"level": 1}]})");
+  Write("r" + forged, "not a record\n");
+  struct Case {
+    const char* _pLabel;
+    std::vector<std::string> _Argv;
+    std::string _Expected;  // a line of standard output or error
+  } cases[] = {
+      {"check",
+       {ZYNESC, "check", Path("x" + forged + ".json")},
+       "=> " + Path("x" + shown + ".json") + " refused"},
+      {"a load",
+       {ZYNESC, "is-active", "Bad", "A"},
+       "json dictionary " + Path("d" + shown + "/Bad.json") +
+           ": variables[0] at line 1: missing key \"name\""},
+      {"record-diff",
+       {ZYNESC, "record-diff", Path("r" + forged), Path("r" + forged)},
+       "zynesc: record-diff: cannot read " + Path("r" + shown)},
+  };
+  zyntest::EnvChanges env = m_Env;
+  env["ZYN_DICTIONARY_PATH"] = Path("d" + forged);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    ProcessResult result = zyntest::RunProcess(c._Argv, env);
+    EXPECT_NE(result.exitStatus, 0);
+    bool bFound = false;
+    for (const std::string& line : Lines(result.out + result.err)) {
+      EXPECT_FALSE(StartsWith(line, "=> payroll")) << line;
+      bFound = bFound || StartsWith(line, c._Expected);
+    }
+    EXPECT_TRUE(bFound) << result.out << result.err;
+  }
+}
+
 TEST_F(BadInput, ACallLogThatCannotBeWrittenChangesNothing) {
   ProcessResult result =
       Script("is-active Good A\n",

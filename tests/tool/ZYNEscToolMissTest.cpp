@@ -22,6 +22,9 @@ class ZYNEscToolMissTest : public ::testing::Test {
                                     {"name": "ChkExtra"}]})");
     m_Temp.Write("dicos/Broken.json", R"({"variables": [{"level": 1}]})");
     m_Temp.Write("modules/Payments.so", "not a module");
+    // A module that registers its component, which is no dictionary.
+    std::filesystem::copy_file(ZYN_SUBJECT_MODULE,
+                               m_Modules / "ZYNEEscSubject.so");
     m_Env = zyntest::CleanHarnessEnv();
     m_Env["ZYN_DICTIONARY_PATH"] = m_Dicos.string() + "::" + "/no/such";
     m_Env["ZYN_COMPONENT_PATH"] = m_Modules.string();
@@ -78,6 +81,11 @@ TEST_F(ZYNEscToolMissTest, EachMissIsSaidAndTheNextCommandRuns) {
        "zynesc: list: dictionary \"Payments\" cannot be created by the "
        "module " +
            modules + "/Payments.so (see above)\n"},
+      // Nothing above says why: the line does.
+      {"list ZYNEEscSubject\n", "=> none\n",
+       "zynesc: list: dictionary \"ZYNEEscSubject\" cannot be created by the "
+       "factory registered in the process: the component answers no "
+       "dictionary interface (ZYNIEscVariablesDictionary)\n"},
       {"is-active ../Checkout ChkBase\n", "=> 0\n",
        "zynesc: is-active: dictionary \"../Checkout\" cannot be created: a "
        "dictionary's name is made of letters, digits, '_', '-' and '.', and "

@@ -241,9 +241,7 @@ ZYNEscScriptLines::Kind ZYNEscScriptLines::Read(std::string_view iLine,
 }
 
 std::string ZYNEscOneLineWord(std::string_view iWord) {
-  return zyn::text::HexEscaped(iWord, [](unsigned char c) {
-    return zyn::text::IsControlByte(c) || c == ' ' || c == '\\';
-  });
+  return zyn::text::OneLineName(iWord);
 }
 
 std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(

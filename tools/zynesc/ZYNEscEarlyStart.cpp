@@ -6,6 +6,8 @@
 #include <cxxabi.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstring>
 #include <string>
 
@@ -29,6 +31,10 @@ const char* ReadSetting(const char* iName) {
 
 void StartEarly(int iArgc, char** ipArgv, char** ipEnvironment) {
   s_ppEnvironment = ipEnvironment;
+  // A write beyond the file-size limit (ulimit -f) then fails with EFBIG,
+  // as on a full disk, and is said and counted as such, instead of the
+  // signal ending zynesc without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Straight to the descriptor: standard error is unbuffered anyway, and
   // this keeps the lines ahead of anything the libraries print.
   for (const std::string& warning :

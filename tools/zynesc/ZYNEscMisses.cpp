@@ -10,6 +10,7 @@
 #include "ZYNEscCloseName.h"
 #include "ZYNEscCommandLine.h"
 #include "ZYNEscVariablesManager.h"
+#include "ZYNIEscVariablesDictionary.h"
 
 namespace {
 
@@ -46,6 +47,26 @@ std::string Suggestion(const std::string& isWord,
   return close ? "; did you mean " + ZYNEscOneLineWord(*close) + "?" : "";
 }
 
+// Why the factory registered under isName gives no dictionary: ": the
+// component answers no dictionary interface" or ": it fails (CODE)", said
+// here since nothing was printed about it; " (see above)" when it does give
+// one, which the library then refused with lines of its own. Asks as the
+// library asked: a component that acts when it is created otherwise (the
+// dump) does nothing more than it did then.
+std::string WhyNoDictionary(const std::string& isName) {
+  void* pItf = nullptr;
+  HRESULT hr = ZYNInstantiateComponent(isName.c_str(),
+                                       IID_ZYNIEscVariablesDictionary, &pItf);
+  if (pItf) static_cast<ZYNBaseUnknown*>(pItf)->Release();
+  if (SUCCEEDED(hr)) return " (see above)";
+  if (hr == E_NOINTERFACE)
+    return ": the component answers no dictionary interface "
+           "(ZYNIEscVariablesDictionary)";
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+  return std::string(": it fails (") + code + ")";
+}
+
 }  // namespace
 
 std::string ZYNEscDictionaryMissText(const std::string& isDicoName) {
@@ -56,8 +77,8 @@ std::string ZYNEscDictionaryMissText(const std::string& isDicoName) {
   switch (source._eKind) {
     case ZYNEscSource::Kind::Factory:
       return shown +
-             " cannot be created by the factory registered in the process "
-             "(see above)";
+             " cannot be created by the factory registered in the process" +
+             WhyNoDictionary(isDicoName);
     case ZYNEscSource::Kind::File:
       return shown + " cannot be created from " +
              ZYNEscOneLineWord(source._Path) + " (its reader says why above)";

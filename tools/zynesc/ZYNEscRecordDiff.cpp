@@ -7,7 +7,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "ZYNEscCommandLine.h"
 #include "ZYNEscStdout.h"
+#include "ZYNQuotedText.h"
 
 namespace {
 
@@ -31,10 +33,11 @@ bool ReadSide(const std::string& iWord, ZYNRecordLevels& oLevels) {
   int iLine = 0;
   std::string error;
   if (ZYNRecordRead(path, oLevels, iLine, error)) return true;
+  // The reason may name the file again: no byte of it breaks the line.
   std::fprintf(stderr, "zynesc: record-diff: cannot read %s%s: %s\n",
-               path.c_str(),
+               ZYNEscOneLineWord(path).c_str(),
                iLine > 0 ? (", line " + std::to_string(iLine)).c_str() : "",
-               error.c_str());
+               zyn::text::OneLineText(error).c_str());
   return false;
 }
 

@@ -44,6 +44,12 @@ inline std::string OneLineName(std::string_view iName) {
   });
 }
 
+// A message that may hold names (a reason naming a file), as one line:
+// its control bytes written \xHH. One pass.
+inline std::string OneLineText(std::string_view iText) {
+  return HexEscaped(iText, IsControlByte);
+}
+
 // What, beyond the control bytes, Quoted escapes.
 struct QuoteRule {
   // How a '"' or a '\' inside the text appears.
