@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -85,6 +86,11 @@ void ZYNSysCheckFailureSimple(const char* iText, const char* iFile, int iLine) {
 }
 
 void ZYNReturnFreeMemory() { malloc_trim(0); }
+
+void ZYNAdviseHugePages(void* ipStart, std::size_t iSize) {
+  // A refusal (no huge pages here) leaves ordinary pages: nothing to report.
+  (void)madvise(ipStart, iSize, MADV_HUGEPAGE);
+}
 
 void ZYNSetOutputFlush(void (*ipFlush)(bool)) {
   s_pOutputFlush.store(ipFlush, std::memory_order_release);

@@ -2,6 +2,7 @@
 // checks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ZYNPlatformExport.h"
@@ -51,6 +52,15 @@ ZYN_PLATFORM_API int ZYNCheckFailureCount();
 // that a process that freed much at once shrinks. Linear in the heap: for
 // after a large release, not for a loop.
 ZYN_PLATFORM_API void ZYNReturnFreeMemory();
+
+// The size of a huge page, the alignment ZYNAdviseHugePages needs.
+inline constexpr std::size_t ZYN_HUGE_PAGE_SIZE = 2 * 1024 * 1024;
+
+// Asks the system to back the iSize bytes at ipStart (aligned to
+// ZYN_HUGE_PAGE_SIZE, not yet touched) with huge pages, so that a large
+// table read at random misses the address cache far less. Nothing where the
+// system has none; memory and its contents are unchanged either way.
+ZYN_PLATFORM_API void ZYNAdviseHugePages(void* ipStart, std::size_t iSize);
 
 // Status with which ZYNFatalErrorSimple ends the process.
 inline constexpr int ZYN_FATAL_EXIT_STATUS = 3;

@@ -11,18 +11,22 @@
 // address of its text (the index's own copy, or the owner's text when it
 // stays put). A hit therefore reads one slot (one cache line), plus one
 // dependent load for a long name.
+// A table of 2 MiB or more is asked for huge pages: read at random, its
+// slots then cost no walk of the page tables at 100,000 names and more.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ZYNEscNameText.h"
 #include "ZYNListValZYNString.h"
+#include "ZYNProcess.h"
 #include "ZYNString.h"
 #include "ZYNTextArena.h"
 
@@ -308,16 +312,33 @@ class ZYNEscNameIndexOf {
     const std::size_t oldCapacity = m_Capacity;
     std::size_t capacity = 16;
     while (iDistinct * 2 > capacity) capacity *= 2;
-    m_pSlots = new Entry[capacity]();
+    m_pSlots = NewSlots(capacity);
     m_Capacity = capacity;
     m_Mask = capacity - 1;
     for (std::size_t i = 0; i < oldCapacity; ++i)
       if (pOld[i].m_Pos) Place(pOld[i]);
-    delete[] pOld;
+    DeleteSlots(pOld, oldCapacity);
+  }
+
+  // iCapacity free slots (all zero), on huge pages from 2 MiB on.
+  static std::align_val_t SlotsAlignment(std::size_t iCapacity) {
+    return std::align_val_t{iCapacity * sizeof(Entry) >= ZYN_HUGE_PAGE_SIZE
+                                ? ZYN_HUGE_PAGE_SIZE
+                                : alignof(Entry)};
+  }
+  static Entry* NewSlots(std::size_t iCapacity) {
+    const std::size_t bytes = iCapacity * sizeof(Entry);
+    void* pSlots = ::operator new(bytes, SlotsAlignment(iCapacity));
+    if (bytes >= ZYN_HUGE_PAGE_SIZE) ZYNAdviseHugePages(pSlots, bytes);
+    std::memset(pSlots, 0, bytes);
+    return static_cast<Entry*>(pSlots);
+  }
+  static void DeleteSlots(Entry* ipSlots, std::size_t iCapacity) {
+    if (ipSlots) ::operator delete(ipSlots, SlotsAlignment(iCapacity));
   }
 
   void ReleaseSlots() {
-    delete[] m_pSlots;
+    DeleteSlots(m_pSlots, m_Capacity);
     m_pSlots = nullptr;
     m_Capacity = 0;
     m_Mask = 0;

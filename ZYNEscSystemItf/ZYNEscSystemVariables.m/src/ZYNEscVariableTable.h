@@ -7,6 +7,9 @@
 // Each variable is one block of the table's arena (a header, its globals'
 // lengths, then its name and its globals' names, each followed by a NUL
 // byte so that it is also a C text); a position is one pointer to its block.
+// A name longer than the index keeps inline lies in an arena of such names
+// alone, its block holding its address: a cached lookup reads that text,
+// and packed together the texts take fewer cache lines at large sizes.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZYNEscNameIndex.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNTextArena.h"
@@ -40,13 +44,21 @@ class ZYNEscVariableTable {
     Header header{ipInfo->_iLevel, ipInfo->_iSubLevel,
                   static_cast<std::uint32_t>(ipInfo->_Name.GetLengthInChar()),
                   static_cast<std::uint32_t>(globals.Size())};
-    std::size_t size = sizeof header + 4 * header._Globals + header._Name + 1;
+    const bool bLong = IsLong(header._Name);
+    std::size_t size = sizeof header + 4 * header._Globals +
+                       (bLong ? sizeof(const char*) : header._Name + 1);
     for (int k = 1; k <= globals.Size(); ++k)
       size += static_cast<std::size_t>(globals[k].GetLengthInChar()) + 1;
     char* pBlock = m_Texts.Allocate(size, alignof(Header));
     std::memcpy(pBlock, &header, sizeof header);
     char* pNext = pBlock + sizeof header + 4 * header._Globals;
-    pNext = CopyText(pNext, ipInfo->_Name.View());
+    if (bLong) {
+      const char* pName = m_LongNames.Keep(ipInfo->_Name.View()).data();
+      std::memcpy(pNext, &pName, sizeof pName);
+      pNext += sizeof pName;
+    } else {
+      pNext = CopyText(pNext, ipInfo->_Name.View());
+    }
     for (int k = 1; k <= globals.Size(); ++k) {
       const auto length =
           static_cast<std::uint32_t>(globals[k].GetLengthInChar());
@@ -66,8 +78,9 @@ class ZYNEscVariableTable {
     const char* pBlock = Block(iPos);
     if (!pBlock) return std::string_view("", 0);
     const Header header = HeaderOf(pBlock);
-    return std::string_view(pBlock + sizeof header + 4 * header._Globals,
-                            header._Name);
+    const char* pName = pBlock + sizeof header + 4 * header._Globals;
+    if (IsLong(header._Name)) std::memcpy(&pName, pName, sizeof pName);
+    return std::string_view(pName, header._Name);
   }
   // The level and sub-level of a record that is not null. O(1).
   int Level(int iPos) const { return HeaderOf(Block(iPos))._iLevel; }
@@ -81,7 +94,8 @@ class ZYNEscVariableTable {
     const char* pBlock = Block(iPos);
     const Header header = HeaderOf(pBlock);
     const char* pText =
-        pBlock + sizeof header + 4 * header._Globals + header._Name + 1;
+        pBlock + sizeof header + 4 * header._Globals +
+        (IsLong(header._Name) ? sizeof(const char*) : header._Name + 1);
     std::uint32_t length = 0;
     for (int k = 1;; ++k) {
       std::memcpy(&length, pBlock + sizeof header + 4 * (k - 1), 4);
@@ -110,6 +124,9 @@ class ZYNEscVariableTable {
     std::uint32_t _Globals;  // number of global variables
   };
 
+  static bool IsLong(std::uint32_t iLength) {
+    return iLength > static_cast<std::uint32_t>(ZYNEscNameIndex::kInlineKey);
+  }
   const char* Block(int iPos) const {
     return m_Blocks[static_cast<std::size_t>(iPos - 1)];
   }
@@ -126,4 +143,5 @@ class ZYNEscVariableTable {
 
   std::vector<const char*> m_Blocks;  // null for a null record
   ZYNTextArena m_Texts;
+  ZYNTextArena m_LongNames;
 };
