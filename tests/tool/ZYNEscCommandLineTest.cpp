@@ -1,11 +1,14 @@
 // Reading zynesc commands: words, validation and scripts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <optional>
 
 #include "ZYNEscCloseName.h"
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscLineReader.h"
 #include "ZYNEscSettingsWarnings.h"
 
 namespace {
@@ -119,6 +122,47 @@ TEST(ZYNEscCommandLine, AScriptIsCheckedWhole) {
   EXPECT_EQ(std::get<ZYNEscUsageError>(control)._Text,
             "line 1: unknown command \"x\\x1B[2J\" (zynesc --help lists the "
             "commands)");
+}
+
+TEST(ZYNEscLineReader, HandsOverEachLineAsItsEndIsRead) {
+  struct Case {
+    std::vector<std::string> _Writes;  // what each write puts in the pipe
+    Words _Lines;
+  };
+  // Longer than one read, written in pieces that fit in the pipe.
+  const std::string piece(60000, 'x');
+  const std::string longLine = piece + piece + piece;
+  const Case cases[] = {
+      {{"a\nb\n"}, {"a", "b"}},
+      {{"a\nb"}, {"a", "b"}},  // the last line needs no line break
+      {{"ab", "c\n", "\nd\n"}, {"abc", "", "d"}},
+      {{piece, piece, piece + "\nz\n"}, {longLine, "z"}},
+      {{""}, {}},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Words lines;
+    size_t next = 0;
+    // Each write comes only when the reader waits for input.
+    auto feed = [&] {
+      if (next < c._Writes.size()) {
+        const std::string& bytes = c._Writes[next++];
+        ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+      }
+      if (next == c._Writes.size() && fds[1] >= 0) {
+        close(fds[1]);
+        fds[1] = -1;
+      }
+    };
+    ZYNEscLineReader fed(fds[0], feed);
+    std::string_view line;
+    while (fed.Next(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, c._Lines) << c._Writes[0].substr(0, 10);
+    EXPECT_EQ(fed.Error(), "");
+    close(fds[0]);
+  }
 }
 
 TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {

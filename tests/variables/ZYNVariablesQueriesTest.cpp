@@ -167,6 +167,29 @@ INSTANTIATE_TEST_SUITE_P(
              "[names DFail] E_FAIL \n[names ] E_FAIL \n"}),
     CaseName);
 
+// Whether a loaded dictionary holds a variable, without loading anything.
+INSTANTIATE_TEST_SUITE_P(
+    Loaded, VariablesReasonCase,
+    ::testing::Values(
+        Case{"NothingIsLoadedByTheQuestion",
+             {},
+             {"loaded", "D", "LOW", "loaded", "D", "LOW"},
+             "[loaded D LOW] E_FAIL\n[loaded D LOW] E_FAIL\n"},
+        Case{"HeldMissingEmptyOrNull",
+             {},
+             {"names", "D", "names", "DNulls", "loaded", "D", "LOW", "loaded",
+              "D", "NOPE", "loaded", "D", "", "loaded", "DNulls", "X"},
+             "[names D] S_OK LOW,EQ,EQSUB,HIGH,ZERO,NEG,GLOB,GLOBLVL,REC,R0,"
+             "R2,R256,L1,L2,L3\n[names DNulls] S_OK X\n[loaded D LOW] S_OK\n"
+             "[loaded D NOPE] S_FALSE\n[loaded D ] S_FALSE\n"
+             "[loaded DNulls X] S_OK\n"},
+        Case{"ADictionaryThatFailedIsNotLoaded",
+             {},
+             {"names", "DFail", "loaded", "DFail", "X", "loaded", "", "X"},
+             "[names DFail] E_FAIL \n[loaded DFail X] E_FAIL\n"
+             "[loaded  X] E_FAIL\n"}),
+    CaseName);
+
 // A status that the record changed is reported as recorded or replayed.
 TEST(VariablesReasonRecord, CaptureThenReplay) {
   zyntest::TempDir dir;

@@ -327,6 +327,11 @@ bool Run(const std::vector<std::string>& iArgs) {
       if (!next(a) || !next(b)) return false;
       std::printf("[explain %s %s] %s\n", a.c_str(), b.c_str(),
                   ExplainText(a, b).c_str());
+    } else if (command == "loaded") {
+      if (!next(a) || !next(b)) return false;
+      std::printf("[loaded %s %s] %s\n", a.c_str(), b.c_str(),
+                  CodeText(ZYNEscVariablesManager::FindLoadedVariable(
+                      a.c_str(), b.c_str())));
     } else if (command == "names") {
       if (!next(a)) return false;
       ZYNListValZYNString names;
