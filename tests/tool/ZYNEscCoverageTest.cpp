@@ -250,6 +250,10 @@ TEST_F(ZYNEscCoverageTool, JsonLinesMatchTheText) {
     EXPECT_EQ(said, textLine);
   }
   EXPECT_FALSE(std::getline(textLines, textLine)) << textLine;
+  // The program's --json before the command says the same.
+  words.erase(words.begin() + 1);
+  words.insert(words.begin(), "--json");
+  EXPECT_EQ(Zynesc(words).out, json.out);
 }
 
 // The page holds the tables of the text, is well formed and needs nothing
@@ -295,6 +299,15 @@ TEST_F(ZYNEscCoverageTool, MalformedLogsAreNamedWithTheirLine) {
                             ", line 6: malformed JSON at byte 15\n"
                             "zynesc: coverage: cannot read " +
                             missing.string() + ": No such file or directory\n");
+  // Output that cannot be written.
+  const ProcessResult full = zyntest::RunProcess(
+      {"/bin/sh", "-c",
+       ZYNESC " coverage " + (m_Temp.Path() / "b.log").string() +
+           " >/dev/full"});
+  EXPECT_EQ(full.exitStatus, 2);
+  EXPECT_EQ(full.err,
+            "zynesc: coverage: standard output cannot be written: No space "
+            "left on device\n");
   const ProcessResult noLog = Zynesc({"coverage", "--json"});
   EXPECT_EQ(noLog.exitStatus, 2);
   EXPECT_EQ(noLog.err,

@@ -17,6 +17,7 @@
 #include "ZYNEscCoverageHtml.h"
 #include "ZYNEscCoverageLines.h"
 #include "ZYNEscMisses.h"
+#include "ZYNEscStdout.h"
 #include "ZYNEscVariablesManager.h"
 
 namespace {
@@ -139,24 +140,31 @@ bool AddDictionaries(const std::vector<std::string>& iNames,
   return bAllFound;
 }
 
-// Writes iText to the file iPath (replaced), or to standard output when
-// iPath is empty; false with a line on standard error when it fails.
-bool WriteOut(const std::string& iPath, const std::string& iText) {
-  FILE* pFile = iPath.empty() ? stdout : std::fopen(iPath.c_str(), "w");
+// Writes the page to the file iPath (replaced); false with a line on
+// standard error when it fails.
+bool WritePage(const std::string& iPath, const std::string& iPage) {
+  FILE* pFile = std::fopen(iPath.c_str(), "w");
   bool bWritten = pFile != nullptr;
   if (pFile) {
     bWritten =
-        std::fwrite(iText.data(), 1, iText.size(), pFile) == iText.size();
-    bWritten =
-        (pFile == stdout ? std::fflush(pFile) : std::fclose(pFile)) == 0 &&
-        bWritten;
+        std::fwrite(iPage.data(), 1, iPage.size(), pFile) == iPage.size();
+    bWritten = std::fclose(pFile) == 0 && bWritten;
   }
   if (!bWritten)
-    std::fprintf(
-        stderr, "zynesc: coverage: cannot write %s: %s\n",
-        iPath.empty() ? "standard output" : ZYNEscOneLineWord(iPath).c_str(),
-        std::strerror(errno));
+    std::fprintf(stderr, "zynesc: coverage: cannot write %s: %s\n",
+                 ZYNEscOneLineWord(iPath).c_str(), std::strerror(errno));
   return bWritten;
+}
+
+// Writes the lines as zynesc's own on standard output; false with a line on
+// standard error when they could not be written.
+bool WriteLines(const std::vector<std::string>& iLines) {
+  for (const std::string& line : iLines) ZYNEscWriteOwnLine(line);
+  if (!ZYNEscStdoutFailed()) return true;
+  std::fprintf(stderr,
+               "zynesc: coverage: standard output cannot be written: %s\n",
+               std::strerror(errno));
+  return false;
 }
 
 }  // namespace
@@ -179,15 +187,11 @@ int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
                                                       : args._DictionaryNames,
                         coverage);
   const ZYNEscCoverageReport report = coverage.Report();
-  std::string text;
-  if (!args._HtmlFile.empty()) {
-    text = ZYNEscCoverageHtmlPage(report);
-  } else {
-    for (const std::string& line : ibJson || args._bJson
-                                       ? ZYNEscCoverageJsonLines(report)
-                                       : ZYNEscCoverageTextLines(report))
-      text += line + "\n";
-  }
-  if (!WriteOut(args._HtmlFile, text)) return kTrouble;
+  const bool bWritten =
+      args._HtmlFile.empty()
+          ? WriteLines(ibJson || args._bJson ? ZYNEscCoverageJsonLines(report)
+                                             : ZYNEscCoverageTextLines(report))
+          : WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report));
+  if (!bWritten) return kTrouble;
   return bAllFound ? kRead : kMissing;
 }
