@@ -9,10 +9,12 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ZYNCloseName.h"
 #include "ZYNQuotedText.h"
 #include "ZYNRecordNameRule.h"
 #include "internal/ZYNJsonReportLines.h"
@@ -163,6 +165,18 @@ const char* Describe(Kind iKind) {
       return "an object";
   }
   return "a value";
+}
+
+// '; did you mean "K"?' when isKey is close to a key known where it is.
+std::string KeySuggestion(bool ibEntry, const std::string& isKey) {
+  static constexpr std::string_view kTopKeys[] = {
+      "deactivationLimit", "forbiddenForRecord", "variables"};
+  static constexpr std::string_view kEntryKeys[] = {
+      "name", "annotation", "level", "subLevel", "globals", "recordInODT"};
+  std::optional<std::string> close =
+      ibEntry ? zyn::text::CloseName(isKey, kEntryKeys)
+              : zyn::text::CloseName(isKey, kTopKeys);
+  return close ? "; did you mean \"" + *close + "\"?" : "";
 }
 
 // What a container of the file is, so that its members are checked.
@@ -394,15 +408,21 @@ class DictionaryReader {
     }
     frame._iKey = iKnown;
     if (bRepeated)
-      AddFault(false, [&] {
+      // An entry's own key names the entry and its line, as its other
+      // faults do.
+      AddFault(frame._Role == Role::Entry, [&] {
+        if (frame._Role == Role::Entry)
+          return ": duplicate key " + Quoted(frame._Key);
         return std::string(Path(m_Frames.size() - 1) +
                            (m_Frames.size() > 1 ? ": " : "") +
                            "duplicate key " + Quoted(frame._Key));
       });
     if (!iKnown && (frame._Role == Role::Top || frame._Role == Role::Entry))
       AddFault(frame._Role == Role::Entry, [&] {
-        return std::string(std::string(frame._Role == Role::Entry ? ": " : "") +
-                           "unknown key " + Quoted(frame._Key));
+        return std::string(
+            std::string(frame._Role == Role::Entry ? ": " : "") +
+            "unknown key " + Quoted(frame._Key) +
+            KeySuggestion(frame._Role == Role::Entry, frame._Key));
       });
     return true;
   }

@@ -93,7 +93,9 @@ TEST(ZYNJsonDictionaryParser, RefusesWithOneLineNamingFileEntryAndKey) {
         "parsing value - unexpected '}'; expected '[', '{', or a literal"}},
       // The top level.
       {"[]", {"the top level must be an object, got an array"}},
-      {R"({"deactivationlimit": 1})", {"unknown key \"deactivationlimit\""}},
+      {R"({"deactivationlimit": 1})",
+       {"unknown key \"deactivationlimit\"; did you mean "
+        "\"deactivationLimit\"?"}},
       // Wrong types at the top.
       {R"({"deactivationLimit": "2"})",
        {"key \"deactivationLimit\": expected a 32-bit integer, got a string"}},
@@ -119,7 +121,8 @@ TEST(ZYNJsonDictionaryParser, RefusesWithOneLineNamingFileEntryAndKey) {
        {"variables[0] at line 1, key \"name\": expected a string, got an "
         "integer"}},
       {R"({"variables": [{"name": "A", "Level": 1}]})",
-       {"variables[0] (\"A\") at line 1: unknown key \"Level\""}},
+       {"variables[0] (\"A\") at line 1: unknown key \"Level\"; did you mean "
+        "\"level\"?"}},
       {R"({"variables": [{"name": "A"}, {"name": "B", "level": "1"}]})",
        {"variables[1] (\"B\") at line 1, key \"level\": expected a 32-bit "
         "integer, got a string"}},
@@ -142,7 +145,7 @@ TEST(ZYNJsonDictionaryParser, RefusesWithOneLineNamingFileEntryAndKey) {
       {R"({"variables": [{"name": "A"}], "variables": []})",
        {"duplicate key \"variables\""}},
       {R"({"variables": [null, {"name": "A", "level": 1, "level": 0}]})",
-       {"variables[1]: duplicate key \"level\""}},
+       {"variables[1] (\"A\") at line 1: duplicate key \"level\""}},
       {R"({"variables": [{"name": "A", "globals": ["G", {"k": 1, "k": 2}]}]})",
        {"variables[0] (\"A\") at line 1, key \"globals\"[1]: expected a "
         "string, got an object",
@@ -163,7 +166,8 @@ TEST(ZYNJsonDictionaryParser, EveryFaultIsReportedInFileOrder) {
        {"key \"deactivationLimit\": expected a 32-bit integer, got a string",
         "variables[0] (\"A\") at line 3, key \"level\": expected a 32-bit "
         "integer, got a boolean",
-        "variables[0] (\"A\") at line 3: unknown key \"Level\"",
+        "variables[0] (\"A\") at line 3: unknown key \"Level\"; did you mean "
+        "\"level\"?",
         "variables[2] at line 5, key \"annotation\": expected a string, got "
         "an integer",
         "variables[2] at line 5: missing key \"name\"",
@@ -383,7 +387,7 @@ TEST(ZYNJsonDictionaryParser, EveryKeyIsEscapedSoThatARefusalIsOneLine) {
        {"unknown key \"FAKE\\n\"", "\"FAKE\\n\"[0]: duplicate key \"level\""}},
       {"{\"variables\": [{\"name\": \"A\", \"k\\r\": 1, \"k\\r\": 2}]}",
        {"variables[0] (\"A\") at line 1: unknown key \"k\\r\"",
-        "variables[0]: duplicate key \"k\\r\"",
+        "variables[0] (\"A\") at line 1: duplicate key \"k\\r\"",
         "variables[0] (\"A\") at line 1: unknown key \"k\\r\""}},
   });
 }

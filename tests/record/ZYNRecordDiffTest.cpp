@@ -51,22 +51,31 @@ TEST_F(ZYNRecordDiffTest, OneLinePerNameThatDiffersSortedByName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c._pLabel);
     std::vector<std::string> args{Record("a.ver", c._A), Record("b.ver", c._B)};
+    // The lines name the files as given.
+    std::string out = c._Out;
+    for (const auto& [side, path] : {std::pair{std::string(" in A"), args[0]},
+                                     std::pair{std::string(" in B"), args[1]}})
+      for (size_t at; (at = out.find(side)) != std::string::npos;)
+        out.replace(at, side.size(), " in " + path);
     args.insert(args.begin(), "record-diff");
     if (c._bJson) args.insert(args.begin(), "--json");
     ProcessResult result = Diff(args);
     EXPECT_EQ(result.exitStatus, c._iStatus);
-    EXPECT_EQ(result.out, c._Out);
+    EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, "");
   }
 }
 
 TEST_F(ZYNRecordDiffTest, AFolderStandsForItsCaptureVer) {
-  Record("old/capture.ver", "A 1\n");
+  Record("old run/capture.ver", "A 1\n");
   Record("new/capture.ver", "A 2\n");
-  ProcessResult result = Diff({"record-diff", (m_Temp.Path() / "old").string(),
-                               (m_Temp.Path() / "new").string() + "/"});
+  const std::string oldFolder = (m_Temp.Path() / "old run").string();
+  const std::string newFolder = (m_Temp.Path() / "new").string() + "/";
+  ProcessResult result = Diff({"record-diff", oldFolder, newFolder});
   EXPECT_EQ(result.exitStatus, 1) << result.err;
-  EXPECT_EQ(result.out, "A: 1 in A, 2 in B\n");
+  // Named as given, a blank escaped so that the line reads one way.
+  EXPECT_EQ(result.out, "A: 1 in " + (m_Temp.Path() / "old\\x20run").string() +
+                            ", 2 in " + newFolder + "\n");
 }
 
 TEST_F(ZYNRecordDiffTest, ARecordThatCannotBeReadIsNamedWithItsLine) {
@@ -139,7 +148,7 @@ TEST_F(ZYNRecordDiffTest, ReadsBothFormsOfTheRecord) {
       "current.ver", "ZYNRecord capture.ver 2\nB 1\nA 1\nB 3\nC 5\nC 6");
   ProcessResult result = Diff({"record-diff", earlier, current});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "B: 2 in A, 3 in B\n");
+  EXPECT_EQ(result.out, "B: 2 in " + earlier + ", 3 in " + current + "\n");
   EXPECT_EQ(result.err, "");
 }
 

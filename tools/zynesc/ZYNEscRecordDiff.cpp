@@ -41,12 +41,13 @@ bool ReadSide(const std::string& iWord, ZYNRecordLevels& oLevels) {
   return false;
 }
 
-std::string TextLine(const std::string& iName, const int* ipA, const int* ipB) {
+std::string TextLine(const std::string& iName, const int* ipA, const int* ipB,
+                     const std::string& isShownA, const std::string& isShownB) {
   if (ipA && ipB)
-    return iName + ": " + std::to_string(*ipA) + " in A, " +
-           std::to_string(*ipB) + " in B";
-  return iName + ": " + std::to_string(ipA ? *ipA : *ipB) +
-         (ipA ? " only in A" : " only in B");
+    return iName + ": " + std::to_string(*ipA) + " in " + isShownA + ", " +
+           std::to_string(*ipB) + " in " + isShownB;
+  return iName + ": " + std::to_string(ipA ? *ipA : *ipB) + " only in " +
+         (ipA ? isShownA : isShownB);
 }
 
 std::string JsonLine(const std::string& iName, const int* ipA, const int* ipB) {
@@ -61,7 +62,11 @@ std::string JsonLine(const std::string& iName, const int* ipA, const int* ipB) {
 
 std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
                                                const ZYNRecordLevels& iB,
-                                               bool ibJson) {
+                                               bool ibJson,
+                                               const std::string& isNameA,
+                                               const std::string& isNameB) {
+  const std::string shownA = ZYNEscOneLineWord(isNameA);
+  const std::string shownB = ZYNEscOneLineWord(isNameB);
   std::vector<std::string> lines;
   auto a = iA.begin();
   auto b = iB.begin();
@@ -83,7 +88,7 @@ std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
       if (*pA == *pB) continue;
     }
     lines.push_back(ibJson ? JsonLine(*pName, pA, pB)
-                           : TextLine(*pName, pA, pB));
+                           : TextLine(*pName, pA, pB, shownA, shownB));
   }
   return lines;
 }
@@ -102,7 +107,8 @@ int ZYNEscRunRecordDiff(const std::vector<std::string>& iArgs, bool ibJson) {
   const bool bReadA = ReadSide(iArgs[0], a);
   const bool bReadB = ReadSide(iArgs[1], b);
   if (!bReadA || !bReadB) return kTrouble;
-  const std::vector<std::string> lines = ZYNEscRecordDiffLines(a, b, ibJson);
+  const std::vector<std::string> lines =
+      ZYNEscRecordDiffLines(a, b, ibJson, iArgs[0], iArgs[1]);
   for (const std::string& line : lines) ZYNEscWriteOwnLine(line);
   if (ZYNEscStdoutFailed()) {
     std::fprintf(stderr,

@@ -9,12 +9,15 @@
 
 // The lines saying how B differs from A, one per name that differs, sorted
 // by name; none when both hold the same values. Text lines are
-// "NAME: VA in A, VB in B", "NAME: VA only in A" and "NAME: VB only in B";
+// "NAME: VA in A, VB in B", "NAME: VA only in A" and "NAME: VB only in B",
+// A and B being isNameA and isNameB (the words given) shown on one line;
 // JSON lines are {"name": NAME, "a": VA, "b": VB}, null standing for a side
 // that lacks the name.
 std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
                                                const ZYNRecordLevels& iB,
-                                               bool ibJson);
+                                               bool ibJson,
+                                               const std::string& isNameA,
+                                               const std::string& isNameB);
 
 // Runs the command on its words after "record-diff", as JSON lines when
 // ibJson: the lines on standard output, a fault on one line of
