@@ -22,15 +22,16 @@ namespace {
 
 constexpr unsigned kOrderSeed = 20261226u;
 
-// BM_IsActiveCached's loop, on a dictionary of its own, with the campaign
-// log on as ZYN_DECISION_LOG read at load would turn it on; turned off
-// again after, so that the run appends nothing at its end.
+// BM_IsActiveCached's loop, on the same dictionary (so that only the log
+// differs), with the campaign log on as ZYN_DECISION_LOG read at load would
+// turn it on; turned off again after, so that the run appends nothing at
+// its end.
 void BM_IsActiveCachedWithCampaignLog(benchmark::State& ioState) {
   const int iCount = static_cast<int>(ioState.range(0));
   const std::string log =
       "/tmp/zynesc_bench_campaign." + std::to_string(::getpid()) + ".log";
   ZYNEscUseCampaignLog(log.c_str());
-  const ZYNString& dico = BenchDictionaryName("CampaignLog", iCount);
+  const ZYNString& dico = BenchDictionaryName("Cached", iCount);
   const std::vector<ZYNString> names =
       BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
   for (const ZYNString& name : names)
@@ -45,10 +46,10 @@ void BM_IsActiveCachedWithCampaignLog(benchmark::State& ioState) {
   ZYNEscUseCampaignLog(nullptr);
 }
 
-// The same loop, the log off, on a dictionary of the same size.
+// The same loop on the same dictionary, the log off.
 void BM_IsActiveCachedWithoutCampaignLog(benchmark::State& ioState) {
   const int iCount = static_cast<int>(ioState.range(0));
-  const ZYNString& dico = BenchDictionaryName("NoCampaignLog", iCount);
+  const ZYNString& dico = BenchDictionaryName("Cached", iCount);
   const std::vector<ZYNString> names =
       BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
   for (const ZYNString& name : names)
