@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <sstream>
 
@@ -35,6 +36,8 @@ struct FaultCase {
   int line;
   const char* fault;
 };
+
+void PrintTo(const FaultCase& iCase, std::ostream* os) { *os << iCase.label; }
 
 class CoverageFaults : public ::testing::TestWithParam<FaultCase> {};
 
