@@ -40,6 +40,13 @@ endforeach()
 install(TARGETS zynesc ZYNJsonDictionaries ZYNEscVariableODTDump)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/zynesc/zynesc.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Its bash completion, where bash-completion loads it on first use, and the
+# example dictionaries its manual page's example reads.
+install(FILES ${PROJECT_SOURCE_DIR}/tools/zynesc/completion/zynesc
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/dictionaries/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/ZYNEscSystemItf/examples/dictionaries
+  FILES_MATCHING PATTERN "*.json")
 
 # The component modules the platform loads by name from the components
 # folder, two levels below the library folder; their run path also finds

@@ -12,6 +12,7 @@
 # tests/robustness/regressions/NAME/ (and in the seed corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/build-jobs.sh
 seconds="${FUZZ_SECONDS:-30}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 # The fuzz preset, in the folder given.
@@ -33,7 +34,7 @@ for name in "${targets[@]}"; do
     exit 2
   fi
 done
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j "$build_jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${MEMCHECK_BUILD_DIR:-build/default}"
 jobs="${MEMCHECK_JOBS:-2}"
+. scripts/build-jobs.sh
 
 if ! command -v valgrind >/dev/null 2>&1; then
   echo "memcheck.sh: valgrind is not installed" >&2
@@ -19,9 +20,9 @@ if ! command -v valgrind >/dev/null 2>&1; then
 fi
 if [ "$build" = build/default ]; then
   cmake --preset default >/dev/null
-  cmake --build --preset default -j "$(nproc)"
+  cmake --build --preset default -j "$build_jobs"
 else
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "$build_jobs"
 fi
 
 suites=("$@")

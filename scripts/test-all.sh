@@ -9,7 +9,8 @@
 # are printed when the stage fails. Exits non-zero at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs="$(nproc)"
+. scripts/build-jobs.sh
+jobs="$build_jobs"
 logs="build/test-logs"
 tail_lines=60
 

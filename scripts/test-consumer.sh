@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-jobs="$(nproc)"
+. scripts/build-jobs.sh
+jobs="$build_jobs"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zynconsumer.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -64,6 +65,8 @@ check_installation() {
     "$prefix/share/doc/ZYNEscSystemItf/LICENSE" \
     "$prefix/share/doc/ZYNEscSystemItf/CHANGELOG.md" \
     "$prefix/share/ZYNEscSystemItf/zyn-dictionary.schema.json" \
+    "$prefix/share/ZYNEscSystemItf/examples/dictionaries/DemoFeatures.json" \
+    "$prefix/share/bash-completion/completions/zynesc" \
     "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfig.cmake" \
     "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake"; do
     [ -e "$path" ] || fail "missing from the installation: ${path#"$prefix"/}"
@@ -145,6 +148,14 @@ check_consumers() {
 => CppExampleAdvanced 0
 => CppExampleManual 0
 => 1" "$prefix/bin/zynesc" -
+
+  # The manual page's example reads the installed example dictionaries.
+  local examples="$prefix/share/ZYNEscSystemItf/examples/dictionaries"
+  input=/dev/null check_output "$where, zynesc on the examples" \
+    "=> DemoFeatures file $examples/DemoFeatures.json
+=> 1" env ZYN_DICTIONARY_PATH="$examples" sh -c \
+    'zynesc="$0"; "$zynesc" which DemoFeatures &&
+     "$zynesc" is-active DemoFeatures DemoShipped' "$prefix/bin/zynesc"
 }
 
 check_consumers "$work/prefix" "installed"
