@@ -75,10 +75,35 @@ bool ZYNRecordIndex::Parse(std::string iText, int& oErrorLine,
   };
   std::vector<Entry> entries;
   bool bInOrder = true;
+  // Sorts the entries as `before` orders them, comparing first the names'
+  // first 8 bytes held in one word, so that most comparisons read no text.
+  auto sortEntries = [&]() {
+    struct Key {
+      std::uint64_t _iPrefix;
+      std::uint32_t _iEntry;
+    };
+    std::vector<Key> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::uint64_t iPrefix = 0;
+      const std::string_view name = nameOf(entries[i]);
+      for (std::size_t b = 0; b < 8; ++b)
+        iPrefix = (iPrefix << 8) |
+                  (b < name.size() ? static_cast<unsigned char>(name[b]) : 0u);
+      keys[i] = {iPrefix, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& iA, const Key& iB) {
+      if (iA._iPrefix != iB._iPrefix) return iA._iPrefix < iB._iPrefix;
+      return before(entries[iA._iEntry], entries[iB._iEntry]);
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys) sorted.push_back(entries[key._iEntry]);
+    entries = std::move(sorted);
+  };
   // The first line of the earlier form that stores a name again (0: none),
   // found once the entries are sorted.
   auto firstRepeat = [&]() -> std::size_t {
-    if (!bInOrder) std::sort(entries.begin(), entries.end(), before);
+    if (!bInOrder) sortEntries();
     bInOrder = true;
     std::size_t iFirst = 0;
     for (std::size_t i = 1; i < entries.size(); ++i)
@@ -136,7 +161,7 @@ bool ZYNRecordIndex::Parse(std::string iText, int& oErrorLine,
     if (bSortedOnly) {
       if (std::size_t iRepeat = firstRepeat()) return repeatError(iRepeat);
     } else {
-      std::sort(entries.begin(), entries.end(), before);
+      sortEntries();
       // Of a name's lines, the last one counts.
       std::size_t nKept = 0;
       for (std::size_t i = 0; i < entries.size(); ++i) {
