@@ -95,10 +95,23 @@ bool ZYNRecordIndex::Parse(std::string iText, int& oErrorLine,
       if (iA._iPrefix != iB._iPrefix) return iA._iPrefix < iB._iPrefix;
       return before(entries[iA._iEntry], entries[iB._iEntry]);
     });
-    std::vector<Entry> sorted;
-    sorted.reserve(entries.size());
-    for (const Key& key : keys) sorted.push_back(entries[key._iEntry]);
-    entries = std::move(sorted);
+    // The entries put in that order in place, one cycle of the permutation
+    // at a time, each key marked once its place is filled.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i]._iEntry == i) continue;
+      const Entry first = entries[i];
+      std::size_t j = i;
+      for (;;) {
+        const std::size_t k = keys[j]._iEntry;
+        keys[j]._iEntry = static_cast<std::uint32_t>(j);
+        if (k == i) {
+          entries[j] = first;
+          break;
+        }
+        entries[j] = entries[k];
+        j = k;
+      }
+    }
   };
   // The first line of the earlier form that stores a name again (0: none),
   // found once the entries are sorted.
@@ -129,6 +142,10 @@ bool ZYNRecordIndex::Parse(std::string iText, int& oErrorLine,
     return false;
   };
   std::size_t pos = eol + 1;
+  // One entry per line: sized once, so that a large record is never copied
+  // while its entries grow.
+  entries.reserve(static_cast<std::size_t>(std::count(
+      text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')));
   while (pos < text.size()) {
     eol = text.find('\n', pos);
     if (eol == std::string_view::npos) {
