@@ -108,6 +108,16 @@ class RecordCrashSafety : public ::testing::Test {
     return iError == 0 ? pid : -1;
   }
 
+  // Waits, at most 30 s, until run iRun has begun its first store.
+  bool WaitForFirstStore(int iRun) const {
+    for (int iTry = 0; iTry < 300000; ++iTry) {
+      std::error_code ignored;
+      if (fs::file_size(MarksOf(iRun), ignored) > 0 && !ignored) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+  }
+
   // Replays every name of run iRun: the first nStored come back with their
   // values, the others are not there.
   void CheckReplay(int iRun, int nStored) {
@@ -143,27 +153,48 @@ class RecordCrashSafety : public ::testing::Test {
 };
 
 TEST_F(RecordCrashSafety, AKilledCaptureKeepsEveryStoreThatReturned) {
-  // A whole run first; its length sets the span the kills are drawn from
-  // (measured, never checked).
+  // A whole run first; its length, and that of its stores, set the spans
+  // the kills are drawn from (measured, never checked): half of the kills
+  // count from the start of the process, half from its first store, so
+  // that a slow start (a loaded machine, a checked test program) still
+  // leaves kills among the stores.
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = StartCapture(0, "each");
   ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForFirstStore(0));
+  const auto firstStore = std::chrono::steady_clock::now();
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  const auto end = std::chrono::steady_clock::now();
+  const long span =
+      std::chrono::duration_cast<std::chrono::microseconds>(end - start)
+          .count();
+  const long storesSpan =
+      std::chrono::duration_cast<std::chrono::microseconds>(end - firstStore)
+          .count();
   std::string previous = ReadFile(Record());
 
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<long> delay(0, span.count() + span.count() / 8);
+  std::uniform_int_distribution<long> fromStart(0, span + span / 8);
+  std::uniform_int_distribution<long> fromFirstStore(
+      0, storesSpan + storesSpan / 8);
   int nDuringAStore = 0;
   for (int run = 1; run <= kKills; ++run) {
-    const char* pSync = run % 2 ? "each" : "end";
-    SCOPED_TRACE(testing::Message() << "run " << run << ", sync " << pSync);
+    const char* pSync = run / 2 % 2 ? "end" : "each";
+    const bool bFromFirstStore = run % 2 == 0;
+    SCOPED_TRACE(testing::Message()
+                 << "run " << run << ", sync " << pSync
+                 << (bFromFirstStore ? ", from its first store" : ""));
     pid = StartCapture(run, pSync);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    if (bFromFirstStore) {
+      ASSERT_TRUE(WaitForFirstStore(run));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(fromFirstStore(rng)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(fromStart(rng)));
+    }
     kill(pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
