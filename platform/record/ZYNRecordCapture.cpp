@@ -80,7 +80,9 @@ bool ZYNRecordCapture::WriteSorted(std::string& oError) {
 bool ZYNRecordCapture::Store(std::string_view iName, int iValue,
                              std::string& oError) {
   oError.clear();
-  auto [at, bNew] = m_Levels.try_emplace(std::string(iName), iValue);
+  const auto inserted = m_Levels.try_emplace(std::string(iName), iValue);
+  const auto at = inserted.first;
+  const bool bNew = inserted.second;
   const int iOld = at->second;
   at->second = iValue;
   const long long nLine = LineBytes(iName, iValue);
