@@ -79,7 +79,8 @@ class ZYNEscVariableTable {
     if (!pBlock) return std::string_view("", 0);
     const Header header = HeaderOf(pBlock);
     const char* pName = pBlock + sizeof header + 4 * header._Globals;
-    if (IsLong(header._Name)) std::memcpy(&pName, pName, sizeof pName);
+    if (IsLong(header._Name))
+      std::memcpy(&pName, static_cast<const void*>(pName), sizeof pName);
     return std::string_view(pName, header._Name);
   }
   // The level and sub-level of a record that is not null. O(1).
