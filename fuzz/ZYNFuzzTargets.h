@@ -29,6 +29,11 @@ int EscScript(const std::uint8_t* ipData, std::size_t iSize);
 // every observer; nothing is left alive at the end.
 int ObserverList(const std::uint8_t* ipData, std::size_t iSize);
 
+// zynesc coverage's log reader: a refusal names a line of the text, on one
+// line; whatever was read makes a report whose JSON lines are objects, one
+// per text line; a log read whole reads again, counting its runs twice.
+int DecisionLog(const std::uint8_t* ipData, std::size_t iSize);
+
 // Reports the failed property and aborts.
 [[noreturn]] void CheckFailed(const char* iCondition, const char* iFile,
                               int iLine);
