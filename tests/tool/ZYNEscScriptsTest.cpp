@@ -35,6 +35,11 @@ TEST(ZYNEscCompletion, CompletesOptionsCommandsAndDictionaries) {
       {"zynesc is-active Cart ", ""},  // a variable: no dictionary names
       {"zynesc which Cart Ch", "Checkout\n"},
       {"zynesc record-diff FILES/capt", "FILES/capture.ver\n"},
+      {"zynesc cov", "coverage\n"},
+      {"zynesc coverage --d", "--dictionaries\n"},
+      {"zynesc coverage FILES/capt", "FILES/capture.ver\n"},
+      {"zynesc coverage --html FILES/capt", "FILES/capture.ver\n"},
+      {"zynesc --json coverage FILES --dictionaries Ca", "Cart\nCatalog\n"},
   };
   const std::string completion =
       ZYN_SOURCE_DIR "/tools/zynesc/completion/zynesc";
