@@ -2,6 +2,8 @@
 // component modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -237,6 +239,64 @@ TEST_F(ZYNInstantiateComponentTest, FileFactoriesSearchInOrder) {
                                           failing.Factory(E_UNEXPECTED));
   EXPECT_EQ(CreateAndRelease("Failing"), E_UNEXPECTED);
   EXPECT_EQ(failing.m_Paths, std::vector<std::string>{first + "/Failing.tst"});
+}
+
+// The search a creation makes, as the platform tells it: the registered
+// factory, the file factories in registration order with their folders,
+// then the module folders.
+TEST_F(ZYNInstantiateComponentTest, TellsTheSearchItMakes) {
+  TempDir root;
+  const std::string first = (root.Path() / "first").string();
+  ScopedEnv path("ZYN_TEST_FILE_PATH", "::" + first + ":");
+  ScopedEnv altPath("ZYN_TEST_ALT_PATH", std::nullopt);
+  ScopedEnv modules("ZYN_COMPONENT_PATH", first);
+  ScopedEnv noDefault("ZYN_NO_DEFAULT_COMPONENTS", "1");
+  FileFactoryProbe probe, alt;
+  ScopedFileComponentFactory files(".tst", "ZYN_TEST_FILE_PATH",
+                                   probe.Factory());
+  ScopedFileComponentFactory altFiles(".alt", "ZYN_TEST_ALT_PATH",
+                                      alt.Factory());
+  ScopedComponentFactory registered("Registered",
+                                    &ZYNCreateComponent<ZYNETestAlphaBeta>);
+  struct Case {
+    const char* _pName;
+    bool _bFactory;
+    bool _bSafeName;
+  };
+  const Case cases[] = {
+      {"Registered", true, true},
+      {"Plain", false, true},
+      {"../Plain", false, false},
+  };
+  for (const Case& c : cases) {
+    const ZYNComponentSearch search = ZYNComponentSearchFor(c._pName);
+    EXPECT_EQ(search._bFactory, c._bFactory) << c._pName;
+    EXPECT_EQ(search._bSafeName, c._bSafeName) << c._pName;
+    if (!c._bSafeName) {
+      // Never turned into a path.
+      EXPECT_TRUE(search._FileSearches.empty());
+      EXPECT_TRUE(search._ModuleFolders.empty());
+      continue;
+    }
+    std::vector<std::string> shape;
+    for (const auto& files : search._FileSearches) {
+      std::string line = files._Extension + " " + files._Setting + ":";
+      for (const std::string& folder : files._Folders) line += " " + folder;
+      shape.push_back(line);
+    }
+    // Other file factories may be registered by the process: those of the
+    // test come in their order.
+    auto tst = std::find(shape.begin(), shape.end(),
+                         ".tst ZYN_TEST_FILE_PATH: " + first);
+    ASSERT_NE(tst, shape.end()) << testing::PrintToString(shape);
+    EXPECT_NE(std::find(tst, shape.end(), ".alt ZYN_TEST_ALT_PATH:"),
+              shape.end())
+        << testing::PrintToString(shape);
+    EXPECT_EQ(search._ModuleFolders, std::vector<std::string>{first});
+  }
+  EXPECT_TRUE(probe.m_Paths.empty());  // nothing was created
+  EXPECT_EQ(ZYNComponentFileIn(first + "/", "N", ".tst"), first + "/N.tst");
+  EXPECT_EQ(ZYNComponentFileIn(first, "N", ".tst"), first + "/N.tst");
 }
 
 TEST_F(ZYNInstantiateComponentTest, AbsentPathSettingFindsNothing) {
