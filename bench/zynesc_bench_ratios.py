@@ -233,6 +233,14 @@ into the `std::map` of the levels (`BM_RecordReadMap`, record-diff's
 reader); `BM_RecordReplayStoreOrder` reads the same lines in the order of
 the stores, as a killed capture leaves them.
 
+zynesc scripts (`bench/ZYNEscScriptBench.cpp`), N = 10, 1000, 100000:
+`BM_ZynescScript/N` runs a script of 20,000 `is-active` lines on a bench
+dictionary of N variables (names in a seeded random order, every decision
+cached beforehand) through zynesc's own command loop, read from a file and
+answered into a file; floor `BM_ScriptLoopFloor/N` reads the same lines
+with `getline`, splits them, calls `IsActive` and writes the same
+`=> STATUS` lines with `fprintf`.
+
 Descriptor wrapper (`bench/ZYNVODWrapperBench.cpp`): `BM_GetOcc/D` and
 `BM_TruncateComplete/D`, D = 4, 16, 64, on a spine of depth D whose every
 level has 8 children, resolved along the deepest path and truncated below
