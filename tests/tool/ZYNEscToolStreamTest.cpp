@@ -239,6 +239,26 @@ TEST_F(ZYNEscToolStreamTest, CheckAloneReadsTheWholePath) {
                 " accepted\n=> " + Path("second/U.json") + " accepted\n");
 }
 
+TEST_F(ZYNEscToolStreamTest, CheckAloneWithNothingToCheckSaysSo) {
+  m_Env["ZYN_DICTIONARY_PATH"] = Path("empty");
+  ProcessResult result = Run({"check"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "zynesc: warning: check: no *.json in the folders of "
+            "ZYN_DICTIONARY_PATH (" +
+                Path("empty") + "): nothing checked\n");
+}
+
+TEST_F(ZYNEscToolStreamTest, InputThatCannotBeReadEndsWithOne) {
+  ProcessResult result = zyntest::RunProcess(
+      {"/bin/sh", "-c", "exec \"$0\" - < /", ZYNESC}, m_Env);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "zynesc: status 1: standard input could not be read (Is a "
+            "directory)\n");
+}
+
 TEST_F(ZYNEscToolStreamTest, ExplainSaysWhatTheRecordDid) {
   // A capture that changes what the rules gave: the whole reason.
   UseRecord("capture");

@@ -151,7 +151,18 @@ std::vector<std::pair<std::string, std::string>> FilesToCheck(
 void RunCheck(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
               ZYNEscRunReport& ioReport) {
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
-  for (const auto& [path, shadowedBy] : FilesToCheck(iCommand._Args)) {
+  const auto toCheck = FilesToCheck(iCommand._Args);
+  if (toCheck.empty()) {
+    std::string folders;
+    for (const std::string& folder :
+         ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH")))
+      folders += (folders.empty() ? "" : ", ") + ZYNEscOneLineWord(folder);
+    std::fprintf(stderr,
+                 "zynesc: warning: check: no *.json in the folders of "
+                 "ZYN_DICTIONARY_PATH (%s): nothing checked\n",
+                 folders.empty() ? "none" : folders.c_str());
+  }
+  for (const auto& [path, shadowedBy] : toCheck) {
     if (!shadowedBy.empty())
       iWriter.Line(ZYNEscOneLineWord(path) + " shadowed by " +
                    ZYNEscOneLineWord(shadowedBy));
