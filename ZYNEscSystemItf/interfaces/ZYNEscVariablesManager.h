@@ -144,11 +144,12 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   // Indexes of _DicoNames and _RecordVarNames.
   std::unique_ptr<ZYNEscNameIndex> _pDicoIndex;
   std::unique_ptr<ZYNEscNameIndex> _pRecordVarIndex;
-  // The dictionary found last and the one found before it (each holds its
-  // name), so that a run of calls on one dictionary, or alternating between
-  // two, skips the index of names (a loaded dictionary is never unloaded).
+  // Two dictionaries found lately (each holds its name), compared in turn
+  // before the index of names so that a run of calls on one dictionary, or
+  // alternating between two, skips it, and the one found last of all (a
+  // loaded dictionary is never unloaded).
+  struct_EscVariableDico* _pRecentDicos[2];
   struct_EscVariableDico* _pLastDico;
-  struct_EscVariableDico* _pOtherDico;
   // The latest live test override, heading the chain of the others; null
   // while none is alive (see ZYNEscOverrideAccess.h).
   ZYNEscVariableOverride* _pLatestOverride;

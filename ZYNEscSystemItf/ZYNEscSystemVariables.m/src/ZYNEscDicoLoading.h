@@ -12,21 +12,21 @@
 // The dictionaries already loaded: finding one and registering a new one.
 // A friend of the variables data, as both read and write its lists.
 struct ZYNEscLoadedDicos {
-  // The one of the two dictionaries found last that is named isDicoName,
+  // The one of the two dictionaries found lately that is named isDicoName,
   // which becomes the last one found; null when neither is. O(1): a name of
   // up to 32 bytes compares in at most four word reads, and no name is
-  // copied. Inline, for the shortcut of IsActive.
+  // copied. The two keep their places (the one asked second of two
+  // alternating pays one comparison more, no move). Inline, for the
+  // shortcut of IsActive.
   static struct_EscVariableDico* Recent(ZYNEscVariablesData& ioData,
                                         std::string_view isDicoName) {
-    struct_EscVariableDico* pLast = ioData._pLastDico;
-    if (pLast && ZYNEscSameText(isDicoName, pLast->_Name.View())) [[likely]]
-      return pLast;
-    struct_EscVariableDico* pOther = ioData._pOtherDico;
-    if (!pOther || !ZYNEscSameText(isDicoName, pOther->_Name.View()))
-      return nullptr;
-    ioData._pOtherDico = pLast;
-    ioData._pLastDico = pOther;
-    return pOther;
+    for (struct_EscVariableDico* pRecent : ioData._pRecentDicos) {
+      if (pRecent && ZYNEscSameText(isDicoName, pRecent->_Name.View())) {
+        if (pRecent != ioData._pLastDico) ioData._pLastDico = pRecent;
+        return pRecent;
+      }
+    }
+    return nullptr;
   }
   // The loaded record of isDicoName, which becomes the last one found; null
   // when it is not loaded yet. Constant time: the two found last are
@@ -41,13 +41,19 @@ struct ZYNEscLoadedDicos {
                                           const ZYNString& isDicoName);
 
  private:
-  // Makes ipDico the last one found, and the last one before it the other.
+  // Makes ipDico the last one found and one of the two recent ones, in
+  // place of a free one or else of the one not found last.
   static struct_EscVariableDico* MakeLast(ZYNEscVariablesData& ioData,
                                           struct_EscVariableDico* ipDico) {
-    if (ipDico != ioData._pLastDico) {
-      ioData._pOtherDico = ioData._pLastDico;
-      ioData._pLastDico = ipDico;
+    struct_EscVariableDico** recent = ioData._pRecentDicos;
+    if (ipDico != recent[0] && ipDico != recent[1]) {
+      const int iFree = !recent[0]                       ? 0
+                        : !recent[1]                     ? 1
+                        : recent[0] == ioData._pLastDico ? 1
+                                                         : 0;
+      recent[iFree] = ipDico;
     }
+    ioData._pLastDico = ipDico;
     return ipDico;
   }
   // Makes isDicoName the dictionary dumped at the end of the run, and

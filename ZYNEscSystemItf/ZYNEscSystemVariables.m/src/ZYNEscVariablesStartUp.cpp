@@ -49,8 +49,8 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _RecordVersions(0),
       _pDicoIndex(new ZYNEscNameIndex(_DicoNames)),
       _pRecordVarIndex(new ZYNEscNameIndex(_RecordVarNames)),
+      _pRecentDicos{nullptr, nullptr},
       _pLastDico(nullptr),
-      _pOtherDico(nullptr),
       _pLatestOverride(nullptr) {
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
@@ -100,7 +100,7 @@ ZYNEscVariablesData::~ZYNEscVariablesData() {
   // The decisions kept at the end, the dump's included, before they go.
   ZYNEscCampaignLogWrite(*this);
   _pLastDico = nullptr;
-  _pOtherDico = nullptr;
+  _pRecentDicos[0] = _pRecentDicos[1] = nullptr;
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
     zyn::variables::DeleteDico(
         static_cast<struct_EscVariableDico*>(_Dicos[iDico]));
