@@ -257,18 +257,21 @@ NS_PER = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 PAGE_NOTES = """## Where the time goes
 
 - A decided variable: a call into the library, one load saying that no
-  test override is alive, the dictionary asked last compared by its own
-  name (then the one asked before it: a run of calls on one dictionary, or
-  alternating between two, skips the index of dictionaries and copies no
-  name; a name of up to 32 bytes compares in at most four word reads), one
-  hash of the variable's name, and one 32-byte slot of the dictionary's own
-  index (an open-addressing table at most half full, linear probing). The
+  test override is alive, two dictionaries found lately compared in turn
+  by their own names (a run of calls on one dictionary, or alternating
+  between two, skips the index of dictionaries and copies no name; a name
+  of up to 32 bytes compares in at most four word reads), one hash of the
+  variable's name, and one 32-byte slot of the dictionary's own index (an
+  open-addressing table at most half full, linear probing, on huge pages
+  from 2 MiB on, so that a slot read at random costs no walk of the page
+  tables). The
   slot holds 32 bits of the hash, the variable's profile, its decision (the
   place in the decision log, 0 while undecided, and the status) and a name
   of up to 17 bytes, so a decided variable is answered from the slot that
   finds it; the decision itself is out of line, so the cached path stays
-  small. A longer name's slot holds the address of its text in the
-  dictionary's table of variables: one more dependent load. An absl map
+  small. A longer name's slot holds the address of its text, packed with
+  the other long names of the dictionary: one more dependent load. An absl
+  map
   reads a control byte, then its slot, then (for a name past 15 bytes) the
   name's heap text.
 - A first decision finds its variable in the same slot that says it is
@@ -292,7 +295,8 @@ PAGE_NOTES = """## Where the time goes
 - Memory: a loaded dictionary keeps one block per variable in a text arena
   (its level, sub-level, name and global variables; about 16 bytes plus its
   texts), one pointer per variable, the index (two 32-byte slots per
-  variable at most, whose long names point into the blocks) and 8 bytes per
+  variable at most, whose long names point into an arena of long names) and
+  8 bytes per
   variable of the index's list order. The info records the dictionary
   component hands over are read into the blocks and deleted one by one
   while the index is built, the component is released first (but while
@@ -333,10 +337,10 @@ def _switch_reason(n):
     def reason(times):
         switching = times.get(f"BM_IsActiveSwitchingDictionaries/{n}", 0)
         cached = times.get(f"BM_IsActiveCached/{n}", 0)
-        return (f"each switch compares the name of the dictionary asked "
-                f"last (a miss), then the other's, and makes the other the "
-                f"last (two stores): {switching - cached:.1f} ns more than "
-                f"the cached path")
+        return (f"a call on the second of the two recent dictionaries "
+                f"compares the first one's name (a miss) before its own, "
+                f"and writes which was found last: "
+                f"{switching - cached:.1f} ns more than the cached path")
     return reason
 
 
