@@ -8,6 +8,7 @@ the measured time of benchmarks that time themselves (/manual_time).
 Usage: zynesc_bench_ratios.py RESULTS.json [--page PAGE.md]
 """
 import json
+import re
 import os
 import sys
 
@@ -417,6 +418,9 @@ def load_times(path):
         name = entry.get("run_name", entry["name"])
         manual = name.endswith("/manual_time")
         name = name[: -len("/manual_time")] if manual else name
+        # A fixed iteration count is part of the name: the table leaves it
+        # out.
+        name = re.sub(r"/iterations:\d+$", "", name)
         time = entry["real_time" if manual else "cpu_time"] * NS_PER.get(
             entry.get("time_unit", "ns"), 1)
         kind = entry.get("aggregate_name")
