@@ -325,12 +325,19 @@ def _cached_reason(peer_name, n):
         cached = times.get(f"BM_IsActiveCached/{n}", 0)
         index = times.get(f"BM_NameIndexFind/{n}", 0)
         peer = times.get(f"{peer_name}/{n}", 1)
-        return (f"the dictionary's index alone, inlined in the loop "
+        text = (f"the dictionary's index alone, inlined in the loop "
                 f"(BM_NameIndexFind/{n}, {index:.1f} ns), is "
                 f"{index / peer:.2f} times the peer; the call into the "
                 f"shared library around it (through the PLT, its frame of "
                 f"saved registers, the override and last-dictionary checks) "
                 f"adds {cached - index:.1f} ns")
+        if n >= 100000:
+            text += (", most of it memory: through the call the processor "
+                     "overlaps the waits of fewer successive lookups than "
+                     "inline, and at this size each waits for L3 (the slot, "
+                     "then a long name's text), so the figure moves with the "
+                     "machine's load from run to run")
+        return text
     return reason
 
 
@@ -350,13 +357,19 @@ def _first_reason(n):
         first = times.get(f"BM_IsActiveFirstDecision/{n}", 0)
         floor = times.get(f"BM_FirstDecisionFloor/{n}", 1)
         insert = times.get(f"BM_AbslFlatHashMapInsert/{n}", 1)
-        return (f"the decision is {first / floor:.2f} times its floor, "
-                f"which reads the same settings after one probe of a table "
-                f"of this size and is itself {floor / insert:.2f} times the "
-                f"insert: an insert of a new key reads only the map's "
-                f"control bytes (one byte per slot, in cache at this size) "
-                f"before writing, where a decision must wait for the "
-                f"variable's slot (and a long name's text) to find it")
+        text = (f"the decision is {first / floor:.2f} times its floor, "
+                f"which is {floor / insert:.2f} times the insert")
+        if floor / insert > 1.3:
+            return text + (": an insert of a new key reads only the map's "
+                           "control bytes (one byte per slot, in cache at "
+                           "this size) before writing, where a decision "
+                           "must wait for the variable's slot to find it")
+        return text + (": beyond its floor, whose 64-byte slots hold every "
+                       "name, a decision reads a long name's text after "
+                       "the slot and keeps the decision (the slot written, "
+                       "the log appended); at this size each of those "
+                       "waits for L3, and the figure moves with the "
+                       "machine's load from run to run")
     return reason
 
 
