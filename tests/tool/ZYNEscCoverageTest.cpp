@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(kRun) + "\n" + kDecision + "\n" +
                       kDecision.substr(0, 40) + "\n",
                   3, "malformed JSON at byte 41"},
+        FaultCase{"NumberOutOfRange",
+                  std::string(kRun) + "\n" + R"({"record":"run","pid":1E8888})",
+                  2, "malformed JSON: a number out of range"},
         FaultCase{"NotAnObject", std::string(kRun) + "\n[1]\n", 2,
                   "not a JSON object"},
         FaultCase{"NoKind", "{\"pid\":1}\n", 1, "missing key \"record\""},

@@ -60,6 +60,10 @@ std::optional<Json> ParseRecord(std::string_view iLine, std::string& oError) {
     } catch (const Json::parse_error& iError) {
       oError = "malformed JSON at byte " + std::to_string(iError.byte);
       return std::nullopt;
+    } catch (const Json::exception&) {
+      // A number too large for a double (out_of_range) is no syntax error.
+      oError = "malformed JSON: a number out of range";
+      return std::nullopt;
     }
     oError = "malformed JSON";
     return std::nullopt;
