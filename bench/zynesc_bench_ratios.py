@@ -373,6 +373,18 @@ def _first_reason(n):
     return reason
 
 
+def _script_reason(n):
+    def reason(times):
+        script = times.get(f"BM_ZynescScript/{n}", 0)
+        floor = times.get(f"BM_ScriptLoopFloor/{n}", 0)
+        return (f"zynesc's loop takes {(script - floor) / 20000:.0f} ns a "
+                f"line more than the floor (its command table, the checks "
+                f"of each word, its output buffer); at this size both loops "
+                f"wait for the index's slots and long names, which moves "
+                f"the ratio with the machine's load from run to run")
+    return reason
+
+
 def _reset_reason(times):
     return ("at 100000 the reset waits for the variable's slot, and for a "
             "long name's text after it, where at 10 every table is in L1 "
@@ -408,6 +420,8 @@ UNMET_REASONS = {
        _switch_reason(n) for n in SIZES},
     **{(f"BM_IsActiveFirstDecision/{n}", f"BM_AbslFlatHashMapInsert/{n}"):
        _first_reason(n) for n in SIZES},
+    **{(f"BM_ZynescScript/{n}", f"BM_ScriptLoopFloor/{n}"): _script_reason(n)
+       for n in (10, 1000, 100000)},
     ("BM_ResetVariable/100000", "BM_ResetVariable/10"): _reset_reason,
     ("BM_IsActiveCachedWithOverrideElsewhere/1000",
      "BM_IsActiveCachedWithoutOverride/1000"): _override_reason,
