@@ -96,4 +96,21 @@ std::vector<ZYNString> BenchVariableNames(const std::vector<int>& iIndexes) {
   return names;
 }
 
+void BenchAskDecidedVariables(benchmark::State& ioState, const char* iTag,
+                              unsigned iSeed) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const ZYNString& dico = BenchDictionaryName(iTag, iCount);
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, iSeed));
+  for (const ZYNString& name : names)
+    ZYNEscVariablesManager::IsActive(dico, name);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    unsigned char status = ZYNEscVariablesManager::IsActive(dico, names[i]);
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
 }  // namespace zynbench

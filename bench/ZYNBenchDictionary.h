@@ -4,6 +4,8 @@
 // and the seeded random orders the benchmarks ask them in.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -54,5 +56,11 @@ std::vector<ZYNString> BenchVariableNames(int iCount);
 // that their texts lie in the order they are asked in, as a caller's own
 // names would.
 std::vector<ZYNString> BenchVariableNames(const std::vector<int>& iIndexes);
+
+// The cached decision's loop: every variable of the bench dictionary of
+// ioState.range(0) variables under iTag decided before timing, then each
+// iteration asks the next one of the random order drawn from iSeed.
+void BenchAskDecidedVariables(benchmark::State& ioState, const char* iTag,
+                              unsigned iSeed);
 
 }  // namespace zynbench

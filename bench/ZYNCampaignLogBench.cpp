@@ -27,40 +27,16 @@ constexpr unsigned kOrderSeed = 20261226u;
 // turn it on; turned off again after, so that the run appends nothing at
 // its end.
 void BM_IsActiveCachedWithCampaignLog(benchmark::State& ioState) {
-  const int iCount = static_cast<int>(ioState.range(0));
   const std::string log =
       "/tmp/zynesc_bench_campaign." + std::to_string(::getpid()) + ".log";
   ZYNEscUseCampaignLog(log.c_str());
-  const ZYNString& dico = BenchDictionaryName("Cached", iCount);
-  const std::vector<ZYNString> names =
-      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
-  for (const ZYNString& name : names)
-    ZYNEscVariablesManager::IsActive(dico, name);
-  std::size_t i = 0;
-  for (auto _ : ioState) {
-    unsigned char status = ZYNEscVariablesManager::IsActive(dico, names[i]);
-    benchmark::DoNotOptimize(status);
-    if (++i == names.size()) i = 0;
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
+  BenchAskDecidedVariables(ioState, "Cached", kOrderSeed);
   ZYNEscUseCampaignLog(nullptr);
 }
 
 // The same loop on the same dictionary, the log off.
 void BM_IsActiveCachedWithoutCampaignLog(benchmark::State& ioState) {
-  const int iCount = static_cast<int>(ioState.range(0));
-  const ZYNString& dico = BenchDictionaryName("Cached", iCount);
-  const std::vector<ZYNString> names =
-      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
-  for (const ZYNString& name : names)
-    ZYNEscVariablesManager::IsActive(dico, name);
-  std::size_t i = 0;
-  for (auto _ : ioState) {
-    unsigned char status = ZYNEscVariablesManager::IsActive(dico, names[i]);
-    benchmark::DoNotOptimize(status);
-    if (++i == names.size()) i = 0;
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
+  BenchAskDecidedVariables(ioState, "Cached", kOrderSeed);
 }
 
 // A campaign's logs as the library writes them: per log, one run record,

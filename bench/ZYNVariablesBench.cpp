@@ -85,19 +85,7 @@ class LimitTable {
 // Every variable decided before timing; each iteration asks the next one
 // of a random order.
 void BM_IsActiveCached(benchmark::State& ioState) {
-  const int iCount = static_cast<int>(ioState.range(0));
-  const ZYNString& dico = BenchDictionaryName("Cached", iCount);
-  const std::vector<ZYNString> names =
-      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
-  for (const ZYNString& name : names)
-    ZYNEscVariablesManager::IsActive(dico, name);
-  std::size_t i = 0;
-  for (auto _ : ioState) {
-    unsigned char status = ZYNEscVariablesManager::IsActive(dico, names[i]);
-    benchmark::DoNotOptimize(status);
-    if (++i == names.size()) i = 0;
-  }
-  ioState.SetItemsProcessed(ioState.iterations());
+  BenchAskDecidedVariables(ioState, "Cached", kOrderSeed);
 }
 
 // BM_IsActiveCached when each call names the other of two dictionaries,
