@@ -79,6 +79,10 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
               ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+# The pages the README links to, beside it as in the sources.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT Runtime
+  FILES_MATCHING PATTERN "*.md")
 
 install(EXPORT ZYNEscSystemItfTargets
   NAMESPACE ZYNEscSystemItf::

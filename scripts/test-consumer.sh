@@ -21,13 +21,22 @@ quiet() {
   "$@" >"$work/step.log" 2>&1 || { cat "$work/step.log" >&2; fail "failed: $*"; }
 }
 
+# block_after FILE MARKER: the fenced block that follows the line MARKER.
+block_after() {
+  awk -v marker="$2" '
+    $0 == marker { marked = 1; next }
+    marked && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$1"
+}
 # The README shows first_use.cpp whole, after a marker line naming it.
-readme_program="$(awk '
-  /^<!-- example: examples\/consumer\/first_use.cpp -->$/ { marked = 1; next }
-  marked && /^```/ { if (inside) exit; inside = 1; next }
-  inside { print }' README.md)"
-[ "$readme_program" = "$(cat examples/consumer/first_use.cpp)" ] ||
+[ "$(block_after README.md '<!-- example: examples/consumer/first_use.cpp -->')" = \
+  "$(cat examples/consumer/first_use.cpp)" ] ||
   fail "README's first program differs from examples/consumer/first_use.cpp"
+# The C++ API page's two ways of building it, run below as written there.
+doc_cmake="$(block_after doc/cpp-api.md '<!-- consumer: cmake -->')"
+doc_pkg_config="$(block_after doc/cpp-api.md '<!-- consumer: pkg-config -->')"
+[ -n "$doc_cmake" ] && [ -n "$doc_pkg_config" ] ||
+  fail "doc/cpp-api.md lacks its CMake or pkg-config block"
 
 quiet cmake --preset install
 quiet cmake --build build/install -j "$jobs"
@@ -64,6 +73,8 @@ check_installation() {
     "$components/file_factories/ZYNJsonDictionaries.so" \
     "$prefix/share/doc/ZYNEscSystemItf/LICENSE" \
     "$prefix/share/doc/ZYNEscSystemItf/CHANGELOG.md" \
+    "$prefix/share/doc/ZYNEscSystemItf/README.md" \
+    "$prefix/share/doc/ZYNEscSystemItf/doc/cpp-api.md" \
     "$prefix/share/ZYNEscSystemItf/zyn-dictionary.schema.json" \
     "$prefix/share/ZYNEscSystemItf/examples/dictionaries/DemoFeatures.json" \
     "$prefix/share/bash-completion/completions/zynesc" \
@@ -140,6 +151,24 @@ check_consumers() {
     "$build/pc_consumer"
   check_output "$where, pkg-config, first_use" "$expected_first_use" \
     "$build/pc_first_use"
+
+  # The page's CMake project and pkg-config commands, the page's prefix
+  # $HOME/zynesc standing for this one.
+  mkdir -p "$build/doc-cmake" "$build/doc-pc"
+  printf '%s\n' "$doc_cmake" >"$build/doc-cmake/CMakeLists.txt"
+  cp "$root/examples/consumer/first_use.cpp" "$build/doc-cmake/"
+  cp "$root/examples/consumer/first_use.cpp" "$build/doc-pc/"
+  quiet cmake -S "$build/doc-cmake" -B "$build/doc-cmake/build" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$prefix"
+  quiet cmake --build "$build/doc-cmake/build"
+  check_output "$where, the C++ API page's CMake project" \
+    "$expected_first_use" "$build/doc-cmake/build/app"
+  printf '%s\n' "$doc_pkg_config" |
+    sed "s|\$HOME/zynesc/lib|$libdir|g; s|\$HOME/zynesc|$prefix|g" \
+    >"$build/doc-pc/build.sh"
+  (cd "$build/doc-pc" && quiet bash -e build.sh)
+  check_output "$where, the C++ API page's pkg-config commands" \
+    "$expected_first_use" "$build/doc-pc/app"
 
   printf 'list ExampleCppDictionary\nis-active ConsumerFeatures NewLayout\n' \
     >"$work/zynesc.in"

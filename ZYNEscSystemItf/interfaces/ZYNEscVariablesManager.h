@@ -188,8 +188,8 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 //  - what reads a file says why it refuses it: each fault one line on
 //    standard error ("json dictionary FILE: ..."), and E_FAIL; a reading
 //    that fails (no memory) is one such line too, never an exception.
-// The README's table "Results and errors" gives both kinds, entry point by
-// entry point.
+// The table "Results and errors" of doc/cpp-api.md gives both kinds, entry
+// point by entry point.
 class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
  public:
   // Never built: every member is static.

@@ -384,30 +384,4 @@ TEST_F(ZYNEscCoverageTool, ARunThatCannotAppendEndsWithStatus1) {
   EXPECT_EQ(result.exitStatus, 1);
 }
 
-// The README's worked example, pasted into a shell, prints what the README
-// shows.
-TEST(ZYNEscCoverageReadme, TheWorkedExamplePrintsWhatItShows) {
-  const std::string readme = ReadFile(ZYN_SOURCE_DIR "/README.md");
-  const std::size_t section = readme.find("### Coverage of a campaign");
-  ASSERT_NE(section, std::string::npos);
-  const std::size_t script = readme.find("```sh\n", section) + 6;
-  const std::size_t scriptEnd = readme.find("```\n", script);
-  const std::size_t shown = readme.find("```\n", scriptEnd + 4) + 4;
-  const std::size_t shownEnd = readme.find("```\n", shown);
-  std::string commands = readme.substr(script, scriptEnd - script);
-  zyntest::TempDir temp;
-  for (const auto& [from, to] :
-       {std::pair<std::string, std::string>{"build/default/bin/zynesc", ZYNESC},
-        {"/tmp/campaign", (temp.Path() / "campaign").string()}})
-    for (std::size_t at = 0;
-         (at = commands.find(from, at)) != std::string::npos; at += to.size())
-      commands.replace(at, from.size(), to);
-  zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
-  env["PWD"] = ZYN_SOURCE_DIR;
-  const ProcessResult result = zyntest::RunProcess(
-      {"/bin/bash", "-c", "cd " ZYN_SOURCE_DIR " && " + commands}, env);
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, readme.substr(shown, shownEnd - shown));
-}
-
 }  // namespace

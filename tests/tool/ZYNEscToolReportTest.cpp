@@ -303,9 +303,9 @@ std::string ReadFile(const std::string& iPath) {
   return text.str();
 }
 
-// The first name of each row of the README's settings table.
-std::vector<std::string> ReadmeSettingNames() {
-  const std::string readme = ReadFile(ZYN_SOURCE_DIR "/README.md");
+// The first name of each row of the settings page's table.
+std::vector<std::string> SettingsPageNames() {
+  const std::string readme = ReadFile(ZYN_SOURCE_DIR "/doc/settings.md");
   const std::string table = readme.substr(
       readme.find("| Setting |"),
       readme.find("<!-- settings:end -->") - readme.find("| Setting |"));
@@ -328,7 +328,7 @@ TEST(ZYNEscManPage, IsCleanAndNamesEveryCommandAndSetting) {
   std::string text =
       std::regex_replace(ReadFile(page), std::regex(R"(\\f[BIRP])"), "");
   text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-  // Every command of the help, every setting of the README's table.
+  // Every command of the help, every setting of the settings page.
   std::vector<std::string> names;
   ProcessResult help = zyntest::RunProcess({ZYNESC, "--help"});
   std::istringstream helpLines(help.out.substr(help.out.find("Commands:")));
@@ -338,18 +338,18 @@ TEST(ZYNEscManPage, IsCleanAndNamesEveryCommandAndSetting) {
     if (line.rfind("   ", 0) != 0 && line.size() > 2)
       names.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_GE(names.size(), 10u) << help.out;
-  for (const std::string& name : ReadmeSettingNames()) names.push_back(name);
+  for (const std::string& name : SettingsPageNames()) names.push_back(name);
   for (const std::string& name : names)
     EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
-TEST(ZYNEscHelp, NamesEverySettingOfTheReadme) {
+TEST(ZYNEscHelp, NamesEverySettingOfTheSettingsPage) {
   ProcessResult help = zyntest::RunProcess({ZYNESC, "--help"});
   ASSERT_EQ(help.exitStatus, 0) << help.err;
   const std::string settings = help.out.substr(help.out.find("Settings"));
   // The help writes a variable's own names without the brackets: VAR,
   // VAR_Deactivated.
-  for (const std::string& name : ReadmeSettingNames()) {
+  for (const std::string& name : SettingsPageNames()) {
     const std::string bare =
         name.front() == '<' ? std::regex_replace(name, std::regex("[<>]"), "")
                             : name;
