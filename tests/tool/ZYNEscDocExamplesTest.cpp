@@ -116,13 +116,16 @@ TEST_P(DocExample, PrintsWhatThePageShows) {
   }
   zyntest::TempDir temp;
   const std::string tmp = temp.Path().string() + "/";
-  ReplaceAll(commands, "build/default/bin/zynesc", ZYNESC);
+  // The fresh folder first: the sources, and so the build's zynesc, may be
+  // under /tmp/ themselves.
   ReplaceAll(commands, "/tmp/", tmp);
   ReplaceAll(shown, "/tmp/", tmp);
+  ReplaceAll(commands, "build/default/bin/zynesc", ZYNESC);
   zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
   env["PWD"] = ZYN_SOURCE_DIR;
   const zyntest::ProcessResult result = zyntest::RunProcess(
-      {"/bin/bash", "-c", "cd " ZYN_SOURCE_DIR " && {\n" + commands + "} 2>&1"},
+      {"/bin/bash", "-c",
+       "cd '" ZYN_SOURCE_DIR "' && {\n" + commands + "} 2>&1"},
       env);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_TRUE(Matches(Lines(shown), 0, Lines(result.out), 0))
