@@ -44,7 +44,32 @@ install(FILES ${PROJECT_SOURCE_DIR}/tools/zynesc/zynesc.1
 # example dictionaries its manual page's example reads.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/zynesc/completion/zynesc
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/dictionaries/
+# Each names the schema by its path from the example's folder, for editors:
+# in the sources the schema is in modules/json_dictionaries, installed it is
+# two folders up, so the installed copies name that path instead.
+set(_zyn_schema_in_sources
+    "../../modules/json_dictionaries/zyn-dictionary.schema.json")
+file(GLOB _zyn_example_dictionaries CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/examples/dictionaries/*.json)
+foreach(_zyn_example IN LISTS _zyn_example_dictionaries)
+  file(READ ${_zyn_example} _zyn_example_text)
+  string(FIND "${_zyn_example_text}" "\"${_zyn_schema_in_sources}\""
+         _zyn_schema_at)
+  if(_zyn_schema_at EQUAL -1)
+    message(FATAL_ERROR "${_zyn_example} does not name the schema as "
+                        "\"${_zyn_schema_in_sources}\"")
+  endif()
+  string(REPLACE "\"${_zyn_schema_in_sources}\""
+         "\"../../zyn-dictionary.schema.json\"" _zyn_example_text
+         "${_zyn_example_text}")
+  get_filename_component(_zyn_example_name ${_zyn_example} NAME)
+  file(WRITE
+       ${PROJECT_BINARY_DIR}/installed-examples/dictionaries/${_zyn_example_name}
+       "${_zyn_example_text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${_zyn_example})
+endforeach()
+install(DIRECTORY ${PROJECT_BINARY_DIR}/installed-examples/dictionaries/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/ZYNEscSystemItf/examples/dictionaries
   FILES_MATCHING PATTERN "*.json")
 

@@ -82,6 +82,12 @@ check_installation() {
     "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake"; do
     [ -e "$path" ] || fail "missing from the installation: ${path#"$prefix"/}"
   done
+  # The installed example names the installed schema, from its folder.
+  local examples="$prefix/share/ZYNEscSystemItf/examples/dictionaries" schema
+  schema="$(sed -n 's/^ *"\$schema": "\(.*\)",$/\1/p' "$examples/DemoFeatures.json")"
+  [ -n "$schema" ] && [ "$(realpath -e "$examples/$schema" 2>/dev/null)" = \
+    "$(realpath "$prefix/share/ZYNEscSystemItf/zyn-dictionary.schema.json")" ] ||
+    fail "the installed DemoFeatures.json names the schema as \"$schema\""
   soname="$(readelf -d "$libdir/libZYNEscSystemItf.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
   [ "$soname" = "libZYNEscSystemItf.so.1" ] || fail "soname is '$soname'"
   [ -x "$prefix/bin/zynesc" ] || fail "zynesc not installed"

@@ -170,7 +170,7 @@ const char* Describe(Kind iKind) {
 // '; did you mean "K"?' when isKey is close to a key known where it is.
 std::string KeySuggestion(bool ibEntry, const std::string& isKey) {
   static constexpr std::string_view kTopKeys[] = {
-      "deactivationLimit", "forbiddenForRecord", "variables"};
+      "$schema", "deactivationLimit", "forbiddenForRecord", "variables"};
   static constexpr std::string_view kEntryKeys[] = {
       "name", "annotation", "level", "subLevel", "globals", "recordInODT"};
   std::optional<std::string> close =
@@ -195,6 +195,7 @@ enum TopKey : unsigned {
   kDeactivationLimit = 1,
   kForbiddenForRecord = 2,
   kVariables = 4,
+  kSchema = 8,  // "$schema": the schema an editor checks the file with
 };
 enum EntryKey : unsigned {
   kName = 1,
@@ -210,6 +211,7 @@ unsigned KnownKey(Role iRole, const std::string& iKey) {
     if (iKey == "deactivationLimit") return kDeactivationLimit;
     if (iKey == "forbiddenForRecord") return kForbiddenForRecord;
     if (iKey == "variables") return kVariables;
+    if (iKey == "$schema") return kSchema;
   } else if (iRole == Role::Entry) {
     if (iKey == "name") return kName;
     if (iKey == "annotation") return kAnnotation;
@@ -354,6 +356,9 @@ class DictionaryReader {
       case Expect::StringElement:
         StoreElement(ioValue);
         break;
+      case Expect::Schema:
+        // For editors alone: the reader neither follows nor keeps it.
+        break;
       default:
         Unexpected(Kind::String);
     }
@@ -472,6 +477,7 @@ class DictionaryReader {
     Entry,          // an element of "variables"
     String,         // "name", "annotation"
     Boolean,        // "recordInODT"
+    Schema,         // "$schema", a string
     Ignored,        // inside a refused value or after an unknown key
   };
 
@@ -487,6 +493,8 @@ class DictionaryReader {
             return Expect::Strings;
           case kVariables:
             return Expect::Variables;
+          case kSchema:
+            return Expect::Schema;
         }
         return Expect::Ignored;
       case Role::Entry:
@@ -562,6 +570,11 @@ class DictionaryReader {
       case Expect::Boolean:
         AddFault(true, [&] {
           return std::string(KeyPlace() + ": expected true or false" + got);
+        });
+        break;
+      case Expect::Schema:
+        AddFault(false, [&] {
+          return std::string(KeyPlace() + ": expected a string" + got);
         });
         break;
       case Expect::Ignored:

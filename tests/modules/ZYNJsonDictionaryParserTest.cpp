@@ -15,6 +15,7 @@ const ZYNJsonDictionaryData& Accepted(const ZYNJsonDictionaryReading& iRead) {
 
 TEST(ZYNJsonDictionaryParser, ReadsEveryKey) {
   ZYNJsonDictionaryReading parse = ZYNReadJsonDictionary(R"({
+    "$schema": "../zyn-dictionary.schema.json",
     "deactivationLimit": -3,
     "forbiddenForRecord": ["F1", "F2"],
     "variables": [
@@ -105,6 +106,16 @@ TEST(ZYNJsonDictionaryParser, RefusesWithOneLineNamingFileEntryAndKey) {
       {R"({"deactivationLimit": true})",
        {"key \"deactivationLimit\": expected a 32-bit integer, got a "
         "boolean"}},
+      {R"({"$schema": 1})",
+       {"key \"$schema\": expected a string, got an integer"}},
+      {R"({"$schema": {"$ref": "x"}})",
+       {"key \"$schema\": expected a string, got an object"}},
+      {R"({"$schema": null, "variables": [{"name": "A", "$schema": "s"}]})",
+       {"key \"$schema\": expected a string, got null",
+        "variables[0] (\"A\") at line 1: unknown key \"$schema\""}},
+      {R"({"$schema": "a", "$schema": "b"})", {"duplicate key \"$schema\""}},
+      {R"({"$shema": "s"})",
+       {"unknown key \"$shema\"; did you mean \"$schema\"?"}},
       {R"({"forbiddenForRecord": "F"})",
        {"key \"forbiddenForRecord\": expected an array of strings, got a "
         "string"}},

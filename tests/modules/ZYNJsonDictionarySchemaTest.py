@@ -6,7 +6,10 @@ through both: the schema (python3-jsonschema) and the reader (a checker
 program, and `zynesc check`). They must agree wherever
 the schema can express the rule; for the rules it cannot express, the
 reader must refuse what the schema takes, so that a change on either side
-shows here.
+shows here. Each example also names this schema in its "$schema" (a path
+from its folder, as an editor resolves it) and loads through the library
+with every variable it holds (`zynesc list`). Every key the schema
+describes has a description, which an editor shows.
 """
 import argparse
 import glob
@@ -26,6 +29,14 @@ AGREED = [
      ' "globals": ["G1", "G2"], "recordInODT": true}, null, {"name": "B"}]}',
      True),
     ("no key", "{}", True),
+    ("the schema named", '{"$schema": "zyn-dictionary.schema.json"}', True),
+    ("the schema named by a URL",
+     '{"$schema": "https://example.org/s.json", "variables": []}', True),
+    ("the schema an integer", '{"$schema": 1}', False),
+    ("the schema null", '{"$schema": null}', False),
+    ("the schema an object", '{"$schema": {"$ref": "x"}}', False),
+    ("the schema named in an entry",
+     '{"variables": [{"name": "A", "$schema": "s"}]}', False),
     ("a name the record does not store, not recorded",
      '{"variables": [{"name": "A B", "recordInODT": false}]}', True),
     ("a non-ASCII name", '{"variables": [{"name": "caf\\u00e9"}]}', True),
@@ -120,10 +131,57 @@ def zynesc_checks(zynesc, folder):
     return result.returncode == 0
 
 
+def undescribed_keys(node, where="schema"):
+    """The places of the keys that have no description, in every
+    "properties" of the schema but those of a condition (if, then), which
+    constrain keys described elsewhere."""
+    missing = []
+    if isinstance(node, dict):
+        for key, value in node.get("properties", {}).items():
+            if "description" not in value:
+                missing.append(f"{where}.properties.{key}")
+        for key, value in node.items():
+            if key not in ("if", "then"):
+                missing += undescribed_keys(value, f"{where}.{key}")
+    elif isinstance(node, list):
+        for index, value in enumerate(node):
+            missing += undescribed_keys(value, f"{where}[{index}]")
+    return missing
+
+
+def example_faults(example, schema_path, zynesc):
+    """What is wrong with an example dictionary beyond the agreement: a
+    "$schema" that does not lead to the schema, or a library that does not
+    load it with every variable it holds."""
+    faults = []
+    with open(example, encoding="utf-8") as stream:
+        data = json.load(stream)
+    named = data.get("$schema")
+    if not isinstance(named, str) or not os.path.samefile(
+            os.path.join(os.path.dirname(example), named), schema_path):
+        faults.append(f"{example}: \"$schema\" is {named!r}, not the path "
+                      f"of {schema_path} from its folder")
+    name = os.path.splitext(os.path.basename(example))[0]
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("TSW_ODT_IN", "ZYNRECORDCAPTURE")}
+    environment["ZYN_DICTIONARY_PATH"] = os.path.dirname(example)
+    result = subprocess.run([zynesc, "list", name], capture_output=True,
+                            check=False, stdin=subprocess.DEVNULL,
+                            env=environment, text=True)
+    listed = [line.split(" ")[1] for line in result.stdout.splitlines()]
+    held = [entry["name"] for entry in data.get("variables", []) if entry]
+    if result.returncode != 0 or listed != held:
+        faults.append(f"{example}: zynesc list {name} gives status "
+                      f"{result.returncode}, {result.stdout!r} "
+                      f"{result.stderr!r}, for the variables {held}")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--schema", required=True)
-    parser.add_argument("--examples", required=True)
+    parser.add_argument("--examples", required=True, action="append",
+                        help="a folder of example dictionaries (repeated)")
     parser.add_argument("--checker", required=True)
     parser.add_argument("--zynesc", required=True)
     args = parser.parse_args()
@@ -132,6 +190,10 @@ def main():
         schema = json.load(stream)
     jsonschema.Draft202012Validator.check_schema(schema)
     validator = jsonschema.Draft202012Validator(schema)
+    failures = [f"{place}: no description"
+                for place in undescribed_keys(schema)]
+    if not schema.get("$id"):
+        failures.append("the schema has no $id")
 
     def schema_accepts(data):
         try:
@@ -140,8 +202,8 @@ def main():
             return False
         return validator.is_valid(instance)
 
-    failures = []
-    passed = failed = 0
+    passed = 0
+    failed = len(failures)
     with tempfile.TemporaryDirectory() as folder:
         if not zynesc_checks(args.zynesc, folder):
             raise SystemExit(f"{args.zynesc} check refuses an empty "
@@ -168,12 +230,17 @@ def main():
             passed += ok
             failed += not ok
 
-        examples = sorted(glob.glob(os.path.join(args.examples, "*.json")))
-        if not examples:
-            raise SystemExit(f"no example dictionary in {args.examples}")
-        for example in examples:
-            with open(example, "rb") as stream:
-                run(os.path.basename(example), stream.read(), True, True)
+        for examples_folder in args.examples:
+            examples = sorted(
+                glob.glob(os.path.join(examples_folder, "*.json")))
+            if not examples:
+                raise SystemExit(f"no example dictionary in {examples_folder}")
+            for example in examples:
+                with open(example, "rb") as stream:
+                    run(os.path.basename(example), stream.read(), True, True)
+                faults = example_faults(example, args.schema, args.zynesc)
+                failures.extend(faults)
+                failed += bool(faults)
         for what, text, accepted in AGREED:
             run(what, text.encode("utf-8"), accepted, accepted)
         for what, text in READER_ONLY:
