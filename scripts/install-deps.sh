@@ -7,7 +7,7 @@ need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
            nlohmann-json3-dev clang-format binutils pkg-config valgrind \
-           python3-jsonschema groff-base; do
+           python3-jsonschema groff-base doxygen; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 # The benchmarks' peer map; the libraries never link it.

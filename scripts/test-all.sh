@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the missing dependencies, the format
-# check, the default suite, the AddressSanitizer/UndefinedBehaviorSanitizer
-# suite, the ThreadSanitizer suite, valgrind memcheck, the installed-package
-# consumer, and the fuzz targets when clang is there.
+# check, the API reference (its warnings are errors), the default suite,
+# the AddressSanitizer/UndefinedBehaviorSanitizer suite, the
+# ThreadSanitizer suite, valgrind memcheck, the installed-package consumer,
+# and the fuzz targets when clang is there.
 #
 # Prints one line per stage with its result and its time; the whole output of
 # a stage goes to build/test-logs/STAGE.log, and the last lines of that log
@@ -22,6 +23,13 @@ check_format() {
   local sources
   mapfile -t sources < <(git ls-files '*.h' '*.cpp' '*.hpp')
   clang-format --dry-run --Werror "${sources[@]}"
+}
+
+# The API reference: doxygen over the installed headers, where a warning (an
+# undocumented public name among them) fails the build.
+check_docs() {
+  cmake --preset default
+  cmake --build --preset default --target docs
 }
 
 # Configures, builds and runs the suites of one preset.
@@ -62,6 +70,7 @@ skip_stage() {
 # The stages, in order. A new stage is one more line here.
 run_stage deps scripts/install-deps.sh
 run_stage format check_format
+run_stage docs check_docs
 run_stage default check_preset default
 run_stage asan check_preset asan
 run_stage tsan check_preset tsan

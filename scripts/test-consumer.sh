@@ -75,6 +75,8 @@ check_installation() {
     "$prefix/share/doc/ZYNEscSystemItf/CHANGELOG.md" \
     "$prefix/share/doc/ZYNEscSystemItf/README.md" \
     "$prefix/share/doc/ZYNEscSystemItf/doc/cpp-api.md" \
+    "$prefix/share/doc/ZYNEscSystemItf/html/index.html" \
+    "$prefix/share/doc/ZYNEscSystemItf/html/classZYNEscVariablesManager.html" \
     "$prefix/share/ZYNEscSystemItf/zyn-dictionary.schema.json" \
     "$prefix/share/ZYNEscSystemItf/examples/dictionaries/DemoFeatures.json" \
     "$prefix/share/bash-completion/completions/zynesc" \

@@ -1,32 +1,35 @@
-// The campaign log of decisions: with the setting ZYN_DECISION_LOG=FILE
-// (read when the library loads), the library appends to FILE, at the end of
-// the run, one JSON object a line:
-//
-//   {"record":"run","pid":P,"time":"YYYY-MM-DDTHH:MM:SSZ","program":NAME,
-//    "harness":B,"recordCapture":B,"recordMode":TEXT|null,
-//    "recordDir":TEXT|null,"level":L,"subLevel":S}
-//   {"record":"dictionary","dictionary":D,"variables":N}   per loaded one
-//   {"record":"decision","dictionary":D,"variable":V,"status":S,
-//    "reason":R,"override":B}      per decision kept, and per override made
-//
-// R is ZYNEscDecisionReasonName of the reason. The run's lines are appended
-// in one write under an advisory lock (flock) of FILE, so that runs
-// appending at once never interleave or tear; a write that fails is undone
-// and said on standard error. A run that ends without its exit handlers
-// (killed, or a fatal stop) appends nothing. Without the setting nothing
-// is kept and nothing is written.
+/// @file
+/// The campaign log of decisions: with the setting ZYN_DECISION_LOG=FILE
+/// (read when the library loads), the library appends to FILE, at the end of
+/// the run, one JSON object a line:
+///
+/// @verbatim
+///   {"record":"run","pid":P,"time":"YYYY-MM-DDTHH:MM:SSZ","program":NAME,
+///    "harness":B,"recordCapture":B,"recordMode":TEXT|null,
+///    "recordDir":TEXT|null,"level":L,"subLevel":S}
+///   {"record":"dictionary","dictionary":D,"variables":N}   per loaded one
+///   {"record":"decision","dictionary":D,"variable":V,"status":S,
+///    "reason":R,"override":B}      per decision kept, and per override made
+/// @endverbatim
+///
+/// R is ZYNEscDecisionReasonName of the reason. The run's lines are appended
+/// in one write under an advisory lock (flock) of FILE, so that runs
+/// appending at once never interleave or tear; a write that fails is undone
+/// and said on standard error. A run that ends without its exit handlers
+/// (killed, or a fatal stop) appends nothing. Without the setting nothing
+/// is kept and nothing is written.
 #pragma once
 
 #include "ZYNEscSystemItfExport.h"
 
-// How many times this process could not append its records to the decision
-// log (0 or 1); the failure was said on standard error. A program turns it
-// into its exit status once the library's exit handlers have run.
+/// How many times this process could not append its records to the decision
+/// log (0 or 1); the failure was said on standard error. A program turns it
+/// into its exit status once the library's exit handlers have run.
 ExportedByZYNEscSystemItf int ZYNEscCampaignLogFailureCount();
 
-// Turns the log on with the file iPath for this run, as the setting read at
-// load would (a relative path is taken from the current folder now), or off
-// with null or "": the run then appends nothing (for the programs that read
-// the logs rather than take part in a campaign). Overrides made before are
-// forgotten. Used by one thread at a time, like the variables system.
+/// Turns the log on with the file iPath for this run, as the setting read at
+/// load would (a relative path is taken from the current folder now), or off
+/// with null or "": the run then appends nothing (for the programs that read
+/// the logs rather than take part in a campaign). Overrides made before are
+/// forgotten. Used by one thread at a time, like the variables system.
 ExportedByZYNEscSystemItf void ZYNEscUseCampaignLog(const char* iPath);

@@ -1,11 +1,14 @@
-// A test aid: forces the decision of one activation variable for a scope, so
-// that a unit test covers both paths of a switch without touching the
-// environment.
-//
-//   {
-//     ZYNEscVariableOverride forced("MyDico", "MyVariable", 1);
-//     ... code under test sees MyVariable active ...
-//   }  // MyVariable is decided as before the override again
+/// @file
+/// A test aid: forces the decision of one activation variable for a scope, so
+/// that a unit test covers both paths of a switch without touching the
+/// environment.
+///
+/// @code
+///   {
+///     ZYNEscVariableOverride forced("MyDico", "MyVariable", 1);
+///     ... code under test sees MyVariable active ...
+///   }  // MyVariable is decided as before the override again
+/// @endcode
 #pragma once
 
 #include "ZYNEscSystemItfExport.h"
@@ -13,25 +16,25 @@
 
 struct ZYNEscOverrideAccess;
 
-// While it lives, ZYNEscVariablesManager::IsActive (and every accessor that
-// reads the decision: GetAfrValueFromVarName, GetDecisionInfo with the reason
-// ZYNEscDecisionReason::Override, the dump's data) answers iStatus for
-// variable iVarName of dictionary iDicoName, whether or not the dictionary
-// is loaded, holds the variable, or decided it before. It decides nothing,
-// loads nothing, prints nothing and never reaches the record (a capture
-// stores no overridden value). Overrides nest: the latest one of a variable
-// wins. Like the rest of the variables system, used by one thread at a time;
-// an override is neither copied nor moved, nor shared between threads.
+/// While it lives, ZYNEscVariablesManager::IsActive (and every accessor that
+/// reads the decision: GetAfrValueFromVarName, GetDecisionInfo with the reason
+/// ZYNEscDecisionReason::Override, the dump's data) answers iStatus for
+/// variable iVarName of dictionary iDicoName, whether or not the dictionary
+/// is loaded, holds the variable, or decided it before. It decides nothing,
+/// loads nothing, prints nothing and never reaches the record (a capture
+/// stores no overridden value). Overrides nest: the latest one of a variable
+/// wins. Like the rest of the variables system, used by one thread at a time;
+/// an override is neither copied nor moved, nor shared between threads.
 class ExportedByZYNEscSystemItf ZYNEscVariableOverride {
  public:
-  // Starts answering iStatus (null names are the empty name).
+  /// Starts answering iStatus (null names are the empty name).
   ZYNEscVariableOverride(const char* iDicoName, const char* iVarName,
                          unsigned char iStatus);
-  // Puts back exactly what was there: the override it hid, else the
-  // decision cached before (kept untouched meanwhile), else nothing, so that
-  // the next IsActive decides anew from the environment. A ResetVariable or
-  // ResetAllVariables made while the override lived has forgotten that
-  // decision: the variable is then decided anew.
+  /// Puts back exactly what was there: the override it hid, else the
+  /// decision cached before (kept untouched meanwhile), else nothing, so that
+  /// the next IsActive decides anew from the environment. A ResetVariable or
+  /// ResetAllVariables made while the override lived has forgotten that
+  /// decision: the variable is then decided anew.
   ~ZYNEscVariableOverride();
 
   ZYNEscVariableOverride(const ZYNEscVariableOverride&) = delete;

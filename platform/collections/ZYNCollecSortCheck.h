@@ -1,5 +1,6 @@
-// The sort check: collections that sort may verify their sort against the
-// runtime's qsort and report whether both agreed.
+/// @file
+/// The sort check: collections that sort may verify their sort against the
+/// runtime's qsort and report whether both agreed.
 #pragma once
 
 #include "ZYNPlatformExport.h"

@@ -1,4 +1,5 @@
-// The meta class of an interface, created the first time it is asked for.
+/// @file
+/// The meta class of an interface, created the first time it is asked for.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,6 @@
-// Run-time descriptions of classes and interfaces and the platform's
-// dictionary of interfaces.
+/// @file
+/// Run-time descriptions of classes and interfaces and the platform's
+/// dictionary of interfaces.
 #pragma once
 
 #include <atomic>
@@ -15,25 +16,27 @@ ZYN_PLATFORM_API void fct_InitMetaObjectItfEpilog(ZYNMetaClass& ioMeta,
                                                   const GUID& iIID);
 }  // namespace nvt::internal
 
-// What the platform knows of one class or interface. Meta classes belong to
-// the platform and live until the process ends.
+/// What the platform knows of one class or interface. Meta classes belong to
+/// the platform and live until the process ends.
 class ZYN_PLATFORM_API ZYNMetaClass {
  public:
-  // Copies the names (null gives ""); incomplete until the epilog runs.
+  /// Copies the names (null gives ""); incomplete until the epilog runs.
   ZYNMetaClass(const GUID& iClassId, const ZYNMetaClass* ipParent,
                const char* iClassName, const char* iFrameworkName);
   ZYNMetaClass(const ZYNMetaClass&) = delete;
   ZYNMetaClass& operator=(const ZYNMetaClass&) = delete;
 
-  // What the creation gave, unchanged for the meta class's life.
+  ///@{
+  /// What the creation gave, unchanged for the meta class's life.
   const char* GetClassName() const;
   const char* GetFrameworkName() const;
   const GUID& GetClassId() const;
-  // The parent's meta class, or null at the root.
+  ///@}
+  /// The parent's meta class, or null at the root.
   const ZYNMetaClass* GetParent() const;
-  // True once fct_InitMetaObjectItfEpilog has completed this meta class.
+  /// True once fct_InitMetaObjectItfEpilog has completed this meta class.
   bool IsComplete() const;
-  // True when this meta class or one of its parents has the class name.
+  /// True when this meta class or one of its parents has the class name.
   bool IsAKindOf(const char* iClassName) const;
 
  private:
@@ -63,14 +66,14 @@ ZYN_PLATFORM_API int MetaObjectCreationCount(const char* iClassName);
 
 }  // namespace nvt::internal
 
-// The platform's dictionary of interfaces: identifier to meta class.
+/// The platform's dictionary of interfaces: identifier to meta class.
 class ZYN_PLATFORM_API ZYNFillDictionary {
  public:
-  // Enters the identifier and its meta class; false when the identifier was
-  // already entered (the first entry stays). Module interface initialisers
-  // call it.
+  /// Enters the identifier and its meta class; false when the identifier was
+  /// already entered (the first entry stays). Module interface initialisers
+  /// call it.
   static bool Register(const GUID& iIID, const ZYNMetaClass* ipMeta);
-  // The meta class entered for the identifier, or null. Runs the pending
-  // module initialisers first.
+  /// The meta class entered for the identifier, or null. Runs the pending
+  /// module initialisers first.
   static const ZYNMetaClass* Find(const GUID& iIID);
 };

@@ -1,5 +1,6 @@
-// The object model's lock, held while meta classes are created and while
-// module initialisers run.
+/// @file
+/// The object model's lock, held while meta classes are created and while
+/// module initialisers run.
 #pragma once
 
 #include "ZYNPlatformExport.h"

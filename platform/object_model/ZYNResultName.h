@@ -1,10 +1,11 @@
-// The names of the result codes the object model defines.
+/// @file
+/// The names of the result codes the object model defines.
 #pragma once
 
 #include "ZYNTypes.h"
 
-// The name of one of the result codes of ZYNTypes.h ("S_OK", "E_FAIL", ...),
-// or null for any other code.
+/// The name of one of the result codes of ZYNTypes.h ("S_OK", "E_FAIL", ...),
+/// or null for any other code.
 constexpr const char* ZYNResultName(HRESULT iCode) {
   switch (iCode) {
     case S_OK:

@@ -1,5 +1,6 @@
-// A virtual object: a path of components with a representation component
-// and a reference.
+/// @file
+/// A virtual object: a path of components with a representation component
+/// and a reference.
 #pragma once
 
 #include "ZYNBaseUnknown.h"
@@ -7,16 +8,17 @@
 class ZYNIPLMComponent;
 class ZYNListPtrZYNIPLMComponent;
 
+/// The interface of a virtual object (ZYNPLMCreateVirtualObject makes one).
 class ZYN_PLATFORM_API ZYNIOmbVirtualObject : public ZYNBaseUnknown {
  public:
   ~ZYNIOmbVirtualObject() override;
-  // The interface's identifier.
+  /// The interface's identifier.
   static const GUID& ClassId();
 
-  // Appends the components of the path, top first, each with a reference.
+  /// Appends the components of the path, top first, each with a reference.
   virtual HRESULT ListPathComponents(ZYNListPtrZYNIPLMComponent& ioList) = 0;
-  // The representation component, or null (one reference for the caller).
+  /// The representation component, or null (one reference for the caller).
   virtual HRESULT GetRepComponent(ZYNIPLMComponent*& opRep) = 0;
-  // The reference, or null (one reference for the caller).
+  /// The reference, or null (one reference for the caller).
   virtual HRESULT GetReference(ZYNBaseUnknown*& opReference) = 0;
 };

@@ -1,4 +1,5 @@
-// End-of-run callbacks.
+/// @file
+/// End-of-run callbacks.
 #pragma once
 
 #include "ZYNPlatformExport.h"

@@ -1,0 +1,27 @@
+# Doxygen does not warn of an undocumented enumerator: this check, run on
+# its XML output after it, fails for each one, as the warnings do for every
+# other public name. cmake -DXML_DIR=... -P CheckEnumerators.cmake
+file(GLOB _xml_files ${XML_DIR}/*.xml)
+set(_undocumented "")
+foreach(_file IN LISTS _xml_files)
+  file(READ ${_file} _text)
+  # Make the text a list of pieces that each end an enumerator.
+  string(REPLACE ";" "," _text "${_text}")
+  string(REPLACE "</enumvalue>" ";" _pieces "${_text}")
+  foreach(_piece IN LISTS _pieces)
+    string(FIND "${_piece}" "<enumvalue " _at REVERSE)
+    if(_at EQUAL -1)
+      continue()
+    endif()
+    string(SUBSTRING "${_piece}" ${_at} -1 _value)
+    if(NOT _value MATCHES "<para>")
+      string(REGEX MATCH "<name>([^<]*)</name>" _ignored "${_value}")
+      list(APPEND _undocumented "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES _undocumented)
+if(_undocumented)
+  list(JOIN _undocumented ", " _names)
+  message(FATAL_ERROR "API reference: undocumented enumerators: ${_names}")
+endif()
