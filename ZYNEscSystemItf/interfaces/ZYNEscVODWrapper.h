@@ -43,6 +43,9 @@ inline constexpr unsigned char ZYNEscVODCheckCondition = 1;
 /// The flag of IsSubVOD that leaves the condition out.
 inline constexpr unsigned char ZYNEscVODSkipCondition = 0;
 
+/// A value that holds one virtual object descriptor (see the file's
+/// description).
+///
 /// A wrapper is empty when the builder of its constructor made no
 /// descriptor. On an empty wrapper every operation that needs the descriptor
 /// answers with a failure instead of stopping the process: GetVOD,

@@ -16,6 +16,8 @@
 
 struct ZYNEscOverrideAccess;
 
+/// Forces the decision of one variable while it lives (a test aid).
+///
 /// While it lives, ZYNEscVariablesManager::IsActive (and every accessor that
 /// reads the decision: GetAfrValueFromVarName, GetDecisionInfo with the reason
 /// ZYNEscDecisionReason::Override, the dump's data) answers iStatus for

@@ -8,7 +8,8 @@
 #include "ZYNCollec.h"
 #include "ZYNString.h"
 
-/// A copy copies every text; appending is amortised O(1), removing shifts
+/// An ordered list of texts by value, positions from 1. A copy copies every
+/// text; appending is amortised O(1), removing shifts
 /// the later elements.
 class ZYN_PLATFORM_API ZYNListValZYNString : public ZYNCollecRoot {
  public:

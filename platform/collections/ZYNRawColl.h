@@ -9,8 +9,8 @@
 #include "ZYNCollec.h"
 #include "ZYNPlatformExport.h"
 
-/// Copies copy the elements; appending is amortised O(1), removing shifts
-/// the later elements.
+/// A raw list of ints, positions from 1. Copies copy the elements; appending is
+/// amortised O(1), removing shifts the later elements.
 class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
  public:
   /// The initial size hint reserves storage; the list starts empty.
@@ -52,7 +52,8 @@ class ZYN_PLATFORM_API ZYNRawCollint : public ZYNCollecRoot {
   std::vector<int> m_Items;
 };
 
-/// Costs as ZYNRawCollint.
+/// A raw list of untyped pointers, positions from 1; it never deletes what
+/// they point to. Costs as ZYNRawCollint.
 class ZYN_PLATFORM_API ZYNRawCollPV : public ZYNCollecRoot {
  public:
   /// The initial size hint reserves storage; the list starts empty.

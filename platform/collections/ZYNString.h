@@ -9,8 +9,8 @@
 
 #include "ZYNPlatformExport.h"
 
-/// Copies cost one allocation past the short-text size; comparisons and
-/// concatenations are linear in the lengths.
+/// Narrow text with value semantics. Copies cost one allocation past the
+/// short-text size; comparisons and concatenations are linear in the lengths.
 class ZYN_PLATFORM_API ZYNString {
  public:
   /// The empty text.

@@ -7,8 +7,8 @@
 
 #include "ZYNPlatformExport.h"
 
-/// Costs as ZYNString: copies allocate past the short-text size, comparisons
-/// are linear.
+/// Text as the user sees it, held as UTF-8. Costs as ZYNString: copies allocate
+/// past the short-text size, comparisons are linear.
 class ZYN_PLATFORM_API ZYNUnicodeString {
  public:
   /// The empty text.

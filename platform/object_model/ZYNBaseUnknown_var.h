@@ -16,7 +16,9 @@ class ZYN_PLATFORM_API ZYNNullHandleError : public std::logic_error {
   ZYNNullHandleError();
 };
 
-/// Copying a handle costs one AddRef, destroying it one Release.
+/// The untyped handle, base of every typed ITF_var: one interface pointer,
+/// null allowed, that owns one reference. Copying a handle costs one
+/// AddRef, destroying it one Release.
 class ZYN_PLATFORM_API ZYNBaseUnknown_var {
  public:
   /// A null handle.

@@ -10,6 +10,9 @@
 class ZYNIPLMComponent;
 class ZYNOmxBaseVector;
 
+/// The interface of a virtual object descriptor (see the file's
+/// description).
+///
 /// The model's descriptor compares as follows (sameness is ZYNComCmp; two
 /// absent values are the same):
 ///  - criterion 1: same path (same length, same instance at each position);

@@ -38,7 +38,7 @@ class ZYN_PLATFORM_API ZYNRecordIndex {
 
  private:
   struct Entry {
-    std::size_t _iOffset;  ///< of the name in m_Text
+    std::size_t _iOffset;  // of the name in m_Text
     std::uint32_t _iLength;
     std::int32_t _iValue;
   };
