@@ -8,7 +8,7 @@
 #include "ZYNPlatformExport.h"
 
 /// The table (see the file's description for its layout and growth).
-/// Expected O(1) per operation; used by one thread at a time.
+/// Expected O(1) per operation.
 class ZYN_PLATFORM_API ZYNHashTable {
  public:
   /// The caller's hash of an element; equal elements hash alike.

@@ -68,7 +68,7 @@ struct ZYNSysChangeComponentStateContext;
 
 /// Life stages of a component, as ChangeComponentState sees them.
 enum ComponentState {
-  ComponentState_Created = 0,      ///< made, not yet initialised
-  ComponentState_Initialized = 1,  ///< ready for use
-  ComponentState_Deleted = 2       ///< being destroyed
+  ComponentState_Created = 0,      ///< the component was created
+  ComponentState_Initialized = 1,  ///< it was initialised
+  ComponentState_Deleted = 2       ///< it was deleted
 };

@@ -36,7 +36,7 @@ class ZYN_PLATFORM_API ZYNIPLMModelObject : public ZYNBaseUnknown {
 class ZYNPLMModelData;
 
 /// The model: builds references, instances and representations, and
-/// expands navigated trees from a reference. Used by one thread at a time.
+/// expands navigated trees from a reference.
 class ZYN_PLATFORM_API ZYNPLMModel {
  public:
   /// An empty model.

@@ -38,7 +38,7 @@
 
 /// The record service of the process: what a capture stores and a replay
 /// reads, per name (see the file's description for the record file).
-/// Created at most once; used by one thread at a time.
+/// Created at most once (GetMain).
 class ZYN_PLATFORM_API ZYNRecord {
  public:
   /// The service of the process, or null when the setting ZYN_RECORD_MODE is

@@ -16,7 +16,7 @@ enum class ZYNRecordSync {
 };
 
 /// One capture of a record folder: its lock, its fresh record file, the
-/// stores appended to it and its end. Used by one thread at a time.
+/// stores appended to it and its end.
 class ZYN_PLATFORM_API ZYNRecordCapture {
  public:
   /// A capture into the file capture.ver of iFolder (non-empty), not started:
