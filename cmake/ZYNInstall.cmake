@@ -104,10 +104,12 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
               ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
-# The pages the README links to, beside it as in the sources.
+# The pages the README links to, beside it as in the sources (not api/, the
+# sources of the API reference, which doc/api installs as html/).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT Runtime
-  FILES_MATCHING PATTERN "*.md")
+  FILES_MATCHING PATTERN "*.md"
+  PATTERN api EXCLUDE)
 
 install(EXPORT ZYNEscSystemItfTargets
   NAMESPACE ZYNEscSystemItf::
