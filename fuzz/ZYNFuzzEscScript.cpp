@@ -117,7 +117,7 @@ int EscScript(const std::uint8_t* ipData, std::size_t iSize) {
   ZYN_FUZZ_CHECK(pCommands->size() == expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const ZYNEscCommand& a = (*pCommands)[i];
-    ZYN_FUZZ_CHECK(a._eKind == expected[i]._eKind);
+    ZYN_FUZZ_CHECK(a._pRow == expected[i]._pRow);
     ZYN_FUZZ_CHECK(a._Args == expected[i]._Args);
     ZYN_FUZZ_CHECK(a._iDefault == expected[i]._iDefault);
   }

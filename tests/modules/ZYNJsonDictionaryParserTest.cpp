@@ -134,6 +134,10 @@ TEST(ZYNJsonDictionaryParser, RefusesWithOneLineNamingFileEntryAndKey) {
       {R"({"variables": [{"name": "A", "Level": 1}]})",
        {"variables[0] (\"A\") at line 1: unknown key \"Level\"; did you mean "
         "\"level\"?"}},
+      // Two neighbouring letters swapped: one edit.
+      {R"({"variables": [{"name": "A", "levle": 1}]})",
+       {"variables[0] (\"A\") at line 1: unknown key \"levle\"; did you mean "
+        "\"level\"?"}},
       {R"({"variables": [{"name": "A"}, {"name": "B", "level": "1"}]})",
        {"variables[1] (\"B\") at line 1, key \"level\": expected a 32-bit "
         "integer, got a string"}},

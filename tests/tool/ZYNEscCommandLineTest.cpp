@@ -3,17 +3,21 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 
 #include "ZYNEscCloseName.h"
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscCommandTable.h"
 #include "ZYNEscLineReader.h"
 #include "ZYNEscSettingsWarnings.h"
 
 namespace {
 
 using Words = std::vector<std::string>;
+using namespace std::string_literals;
 
 TEST(ZYNEscCommandLine, SplitsAtBlanksWithTheEmptyWord) {
   EXPECT_EQ(ZYNEscSplitWords(""), Words{});
@@ -30,31 +34,30 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
   auto parsed = ZYNEscParseCommand({"record-version", "N", "-12"});
   ASSERT_TRUE(std::holds_alternative<ZYNEscCommand>(parsed));
   const auto& command = std::get<ZYNEscCommand>(parsed);
-  EXPECT_EQ(command._eKind, ZYNEscCommandKind::RecordVersion);
+  EXPECT_EQ(command.Name(), "record-version");
   EXPECT_EQ(command._Args, (Words{"N", "-12"}));
   EXPECT_EQ(command._iDefault, -12);
 
-  const std::pair<Words, ZYNEscCommandKind> good[] = {
-      {{"is-active", "D", "V"}, ZYNEscCommandKind::IsActive},
-      {{"value", "D", "V"}, ZYNEscCommandKind::Value},
-      {{"name", "V"}, ZYNEscCommandKind::Name},
-      {{"reset", "", ""}, ZYNEscCommandKind::Reset},
-      {{"reset-all", "D"}, ZYNEscCommandKind::ResetAll},
-      {{"record-version", "N", "+2147483647"},
-       ZYNEscCommandKind::RecordVersion},
-      {{"launch-dump"}, ZYNEscCommandKind::LaunchDump},
-      {{"list", "D"}, ZYNEscCommandKind::List},
-      {{"explain", "D", "V"}, ZYNEscCommandKind::Explain},
-      {{"check", "a.json"}, ZYNEscCommandKind::Check},
-      {{"check", "a.json", "b.json", "c"}, ZYNEscCommandKind::Check},
-      {{"check"}, ZYNEscCommandKind::Check},  // every file of the path
-      {{"which", "D"}, ZYNEscCommandKind::Which},
-      {{"which", "D", "E"}, ZYNEscCommandKind::Which},
+  const Words good[] = {
+      {"is-active", "D", "V"},
+      {"value", "D", "V"},
+      {"name", "V"},
+      {"reset", "", ""},
+      {"reset-all", "D"},
+      {"record-version", "N", "+2147483647"},
+      {"launch-dump"},
+      {"list", "D"},
+      {"explain", "D", "V"},
+      {"check", "a.json"},
+      {"check", "a.json", "b.json", "c"},
+      {"check"},  // every file of the path
+      {"which", "D"},
+      {"which", "D", "E"},
   };
-  for (const auto& [words, eKind] : good) {
+  for (const Words& words : good) {
     auto result = ZYNEscParseCommand(words);
     ASSERT_TRUE(std::holds_alternative<ZYNEscCommand>(result)) << words[0];
-    EXPECT_EQ(std::get<ZYNEscCommand>(result)._eKind, eKind) << words[0];
+    EXPECT_EQ(std::get<ZYNEscCommand>(result).Name(), words[0]);
   }
 
   const std::pair<Words, const char*> bad[] = {
@@ -70,6 +73,11 @@ TEST(ZYNEscCommandLine, ValidatesEachCommand) {
        "--help lists the commands)"},
       {{"frobnicate"},
        "unknown command \"frobnicate\" (zynesc --help lists the commands)"},
+      // A command alone on the command line is no command of a script.
+      {{"record-diff", "A", "B"},
+       "record-diff goes alone on the command line (usage: zynesc [--json] "
+       "record-diff A B, A and B record files or folders holding "
+       "capture.ver)"},
       {{"which"}, "which takes at least 1 word, got 0 (usage: which DICO...)"},
       {{"is-active", "D"},
        "is-active takes 2 words, got 1 (usage: is-active DICO VAR)"},
@@ -110,7 +118,7 @@ TEST(ZYNEscCommandLine, AScriptIsCheckedWhole) {
   const auto& commands = std::get<std::vector<ZYNEscCommand>>(parsed);
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0]._Args, Words{"A"});
-  EXPECT_EQ(commands[1]._eKind, ZYNEscCommandKind::LaunchDump);
+  EXPECT_EQ(commands[1].Name(), "launch-dump");
 
   auto refused = ZYNEscParseScript("name A\n# c\nname\nfoo\n");
   ASSERT_TRUE(std::holds_alternative<ZYNEscUsageError>(refused));
@@ -182,8 +190,10 @@ TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {
       {{"--version"}, Mode::Version, false},
       {{"--json", "list", "D"}, Mode::Command, true},
       {{"name", "--json"}, Mode::Command, false},
-      {{"record-diff", "A", "B"}, Mode::RecordDiff, false},
-      {{"--json", "record-diff"}, Mode::RecordDiff, true},
+      {{"record-diff", "A", "B"}, Mode::Alone, false},
+      {{"--json", "record-diff", "A", "B"}, Mode::Alone, true},
+      {{"coverage", "L"}, Mode::Alone, false},
+      {{"--complete", "--json", "is-"}, Mode::Complete, false},
       // Options in any order before the command; "--" ends them.
       {{"--version", "--json"}, Mode::Version, true},
       {{"-V"}, Mode::Version, false},
@@ -226,6 +236,102 @@ TEST(ZYNEscCommandLine, ReadsTheProgramsArguments) {
   }
 }
 
+TEST(ZYNEscCommandLine, ACommandAloneReadsItsOptionsFromItsRow) {
+  struct Case {
+    Words _Args;
+    Words _Logs;
+    std::vector<std::pair<std::string, std::string>> _Options;  // name, value
+  };
+  const Case good[] = {
+      {{"coverage", "L"}, {"L"}, {}},
+      {{"coverage", "--json", "L", "--html", "p.html", "M"},
+       {"L", "M"},
+       {{"--json", ""}, {"--html", "p.html"}}},
+      // After --dictionaries, every word but an option names a dictionary.
+      {{"coverage", "L", "--dictionaries", "A", "--json", "B"},
+       {"L"},
+       {{"--dictionaries", ""},
+        {"--dictionaries", "A"},
+        {"--json", ""},
+        {"--dictionaries", "B"}}},
+      // "--" ends the options: a log may start with "--".
+      {{"coverage", "--", "--odd.log"}, {"--odd.log"}, {}},
+      {{"coverage", "-", "-x"}, {"-", "-x"}, {}},
+  };
+  for (const Case& c : good) {
+    auto parsed = ZYNEscParseArguments(c._Args);
+    ASSERT_TRUE(std::holds_alternative<ZYNEscInvocation>(parsed))
+        << std::get<ZYNEscUsageError>(parsed)._Text;
+    const ZYNEscCommand& command = std::get<ZYNEscInvocation>(parsed)._Command;
+    EXPECT_EQ(command.Name(), "coverage");
+    EXPECT_EQ(command._Args, c._Logs);
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const ZYNEscGivenOption& option : command._Options)
+      options.emplace_back(option._Name, option._Value);
+    EXPECT_EQ(options, c._Options) << testing::PrintToString(c._Args);
+  }
+  const std::string coverageUsage =
+      " (usage: zynesc [--json] coverage [--json] [--html FILE] LOG... "
+      "[--dictionaries [NAME...]])";
+  const std::pair<Words, std::string> bad[] = {
+      {{"coverage"}, "coverage: no log given" + coverageUsage},
+      {{"coverage", "--dictionaries", "A"},
+       "coverage: no log given" + coverageUsage},
+      {{"coverage", "L", "--html"},
+       "coverage: --html takes a file" + coverageUsage},
+      {{"coverage", "L", "--html", ""},
+       "coverage: --html takes a file" + coverageUsage},
+      {{"coverage", "L", "--html", "a", "--html", "b"},
+       "coverage: option \"--html\" given twice" + coverageUsage},
+      {{"coverage", "L", "--htlm", "a"},
+       "coverage: unknown option \"--htlm\": did you mean --html?" +
+           coverageUsage},
+      {{"record-diff", "A"},
+       "record-diff takes 2 words, got 1 (usage: zynesc [--json] "
+       "record-diff A B, A and B record files or folders holding "
+       "capture.ver)"},
+      {{"record-diff", "A", "B", "--json"},
+       "record-diff takes 2 words, got 3 (usage: zynesc [--json] "
+       "record-diff A B, A and B record files or folders holding "
+       "capture.ver)"},
+      {{"coverage", "L\0x"s}, "word 2 \"L\\x00x\" holds a NUL byte"},
+  };
+  for (const auto& [words, text] : bad) {
+    auto parsed = ZYNEscParseArguments(words);
+    ASSERT_TRUE(std::holds_alternative<ZYNEscUsageError>(parsed)) << text;
+    EXPECT_EQ(std::get<ZYNEscUsageError>(parsed)._Text, text);
+  }
+}
+
+// The man page describes each command of the table, in the table's order,
+// and gives each command alone on its line its own synopsis.
+TEST(ZYNEscCommandTable, TheManPageListsEveryCommand) {
+  std::ifstream in(ZYN_SOURCE_DIR "/tools/zynesc/zynesc.1");
+  std::vector<std::string> described, synopses;
+  std::string section;
+  std::string previous;
+  for (std::string line; std::getline(in, line); previous = line) {
+    if (line.rfind(".SH ", 0) == 0) section = line.substr(4);
+    std::string name;
+    if (line.rfind(".B ", 0) == 0) {
+      name = line.substr(3, line.find(' ', 3) - 3);
+      name = std::regex_replace(name, std::regex(R"(\\-)"), "-");
+    }
+    if (section == "COMMANDS" && previous == ".TP" && !name.empty() &&
+        (described.empty() || described.back() != name))
+      described.push_back(name);
+    if (section == "SYNOPSIS" && ZYNEscFindCommand(name))
+      synopses.push_back(name);
+  }
+  std::vector<std::string> names, alone;
+  for (const ZYNEscCommandRow& row : ZYNEscCommandTable()) {
+    names.emplace_back(row._Name);
+    if (row.Alone()) alone.emplace_back(row._Name);
+  }
+  EXPECT_EQ(described, names);
+  EXPECT_EQ(synopses, alone);
+}
+
 TEST(ZYNEscCommandLine, AWordOnOneLineIsEscapedUnambiguously) {
   EXPECT_EQ(ZYNEscOneLineWord("Plain-Name_1.x"), "Plain-Name_1.x");
   EXPECT_EQ(ZYNEscOneLineWord("a b\tc\nd\\e\x7F"),
@@ -240,7 +346,10 @@ TEST(ZYNEscCloseName, SuggestsATypoOnlyWhenClose) {
     std::optional<std::string> _Expected;
   };
   const Case cases[] = {
-      {"ChkBsae", "ChkBase"},     // two substitutions in seven letters
+      {"ChkBsae", "ChkBase"},     // two neighbouring letters swapped
+      {"Chcekout", "Checkout"},   // ... one edit, not two substitutions
+      {"vLl", "Lvl"},             // ... even in a short word
+      {"ChkBxye", "ChkBase"},     // two substitutions in seven letters
       {"Chekout", "Checkout"},    // a letter left out
       {"ChkBasee", "ChkBase"},    // one too many
       {"Lv", "Lvl"},              // short words: one edit

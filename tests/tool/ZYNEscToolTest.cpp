@@ -293,7 +293,7 @@ TEST_F(ZYNEscToolTest, HelpDocumentsCommandsAndSettings) {
                             "launch-dump",
                             "list DICO",
                             "explain DICO VAR",
-                            "check FILE.json...",
+                            "check [FILE.json...]",
                             "which DICO...",
                             "--json",
                             "--version",

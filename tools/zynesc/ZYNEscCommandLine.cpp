@@ -3,38 +3,19 @@
 #include <cstring>
 
 #include "ZYNEscCloseName.h"
+#include "ZYNEscCommandTable.h"
 #include "ZYNInt32Text.h"
 #include "ZYNQuotedText.h"
 
 namespace {
 
-struct CommandShape {
-  std::string_view _Name;
-  ZYNEscCommandKind _eKind;
-  const char* _pArgs;  // shown in the usage line
-  size_t _nArgs;
-  bool _bMore = false;  // _nArgs words or more
-};
-
-constexpr CommandShape kCommands[] = {
-    {"is-active", ZYNEscCommandKind::IsActive, "DICO VAR", 2},
-    {"value", ZYNEscCommandKind::Value, "DICO VAR", 2},
-    {"name", ZYNEscCommandKind::Name, "VAR", 1},
-    {"reset", ZYNEscCommandKind::Reset, "DICO VAR", 2},
-    {"reset-all", ZYNEscCommandKind::ResetAll, "DICO", 1},
-    {"record-version", ZYNEscCommandKind::RecordVersion, "NAME DEFAULT", 2},
-    {"launch-dump", ZYNEscCommandKind::LaunchDump, "", 0},
-    {"list", ZYNEscCommandKind::List, "DICO", 1},
-    {"explain", ZYNEscCommandKind::Explain, "DICO VAR", 2},
-    {"check", ZYNEscCommandKind::Check, "[FILE.json...]", 0, true},
-    {"which", ZYNEscCommandKind::Which, "DICO...", 1, true},
-};
-
-// Commands alone on the command line, checked by themselves.
-constexpr const char* kOwnCommands[] = {"record-diff", "coverage"};
+using Takes = ZYNEscOptionShape::Takes;
 
 constexpr const char* kOptions[] = {"--json",    "--help", "-h",
                                     "--version", "-V",     "--"};
+
+// The hidden option of the completion script: never suggested.
+constexpr std::string_view kCompleteOption = "--complete";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -52,14 +33,120 @@ std::string DidYouMean(std::string_view isWord, const Names& iNames) {
 
 std::string UnknownCommand(std::string_view isWord) {
   std::vector<std::string> names;
-  for (const CommandShape& shape : kCommands) names.emplace_back(shape._Name);
-  for (const char* pName : kOwnCommands) names.push_back(pName);
+  for (const ZYNEscCommandRow& row : ZYNEscCommandTable())
+    names.emplace_back(row._Name);
   return "unknown command " + Shown(isWord) + DidYouMean(isWord, names) +
          " (zynesc --help lists the commands)";
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& iWords) {
   return {iWords.begin(), iWords.end()};
+}
+
+// The usage of a command of the loop ("is-active DICO VAR"), or of one
+// alone on the command line ("zynesc [--json] record-diff A B, ...").
+std::string Usage(const ZYNEscCommandRow& iRow) {
+  const std::string words = ZYNEscUsageWords(iRow);
+  std::string usage = std::string(iRow._Name) + (words.empty() ? "" : " ") +
+                      words + iRow._pUsageNote;
+  return iRow.Alone() ? "zynesc [--json] " + usage : usage;
+}
+
+std::string WithUsage(const ZYNEscCommandRow& iRow, const std::string& isText) {
+  return isText + " (usage: " + Usage(iRow) + ")";
+}
+
+// The fault of a number of words the row does not take; "" when it does.
+std::string CountFault(const ZYNEscCommandRow& iRow, size_t inGiven) {
+  const bool bTooFew = inGiven < iRow._nAtLeast;
+  if (!bTooFew && (iRow._bMore || inGiven == iRow._nAtLeast)) return "";
+  if (bTooFew && iRow._pTooFew)
+    return WithUsage(iRow, std::string(iRow._Name) + ": " + iRow._pTooFew);
+  return WithUsage(iRow, std::string(iRow._Name) + " takes " +
+                             (iRow._bMore ? "at least " : "") +
+                             std::to_string(iRow._nAtLeast) + " word" +
+                             (iRow._nAtLeast == 1 ? "" : "s") + ", got " +
+                             std::to_string(inGiven));
+}
+
+// The word of the row that is an integer, checked into ioCommand._iDefault;
+// "" when it is one (or the row has none).
+std::string IntegerFault(const ZYNEscCommandRow& iRow,
+                         ZYNEscCommand& ioCommand) {
+  ioCommand._iDefault = 0;
+  for (size_t i = 0; i < iRow._Words.size() && i < ioCommand._Args.size();
+       ++i) {
+    if (iRow._Words[i]._eKind != ZYNEscWordKind::Integer) continue;
+    if (!zyn::text::ParseInt32(ioCommand._Args[i], ioCommand._iDefault,
+                               zyn::text::PlusSign::Allowed))
+      return WithUsage(iRow, std::string(iRow._Name) + ": " +
+                                 iRow._Words[i]._pName +
+                                 " must be a decimal 32-bit integer, got " +
+                                 Shown(ioCommand._Args[i]));
+  }
+  return "";
+}
+
+const ZYNEscOptionShape* FindOption(const ZYNEscCommandRow& iRow,
+                                    std::string_view isName) {
+  for (const ZYNEscOptionShape& option : iRow._Options)
+    if (isName == option._pName) return &option;
+  return nullptr;
+}
+
+// The words after the name of a command alone on its line, its options
+// among them: "--" ends them, and every later word that is not an option
+// goes to an option that takes the rest once it is given.
+std::string ReadAloneWords(const ZYNEscCommandRow& iRow,
+                           const std::string_view* ipWords, size_t inWords,
+                           ZYNEscCommand& ioCommand) {
+  const std::string name(iRow._Name);
+  const ZYNEscOptionShape* pRest = nullptr;
+  bool bOptionsEnded = iRow._Options.empty();
+  for (size_t i = 0; i < inWords; ++i) {
+    const std::string_view word = ipWords[i];
+    if (!bOptionsEnded && word == "--") {
+      bOptionsEnded = true;
+      continue;
+    }
+    if (bOptionsEnded || word.size() < 2 || word.substr(0, 2) != "--") {
+      if (pRest)
+        ioCommand._Options.push_back({pRest->_pName, true, std::string(word)});
+      else
+        ioCommand._Args.emplace_back(word);
+      continue;
+    }
+    const ZYNEscOptionShape* pOption = FindOption(iRow, word);
+    if (!pOption) {
+      std::vector<std::string> names;
+      for (const ZYNEscOptionShape& option : iRow._Options)
+        names.emplace_back(option._pName);
+      return WithUsage(iRow, name + ": unknown option " + Shown(word) +
+                                 DidYouMean(word, names));
+    }
+    switch (pOption->_eTakes) {
+      case Takes::Flag:
+        ioCommand._Options.push_back({pOption->_pName, false, ""});
+        break;
+      case Takes::Value:
+        if (ioCommand.Has(pOption->_pName))
+          return WithUsage(iRow,
+                           name + ": option " + Shown(word) + " given twice");
+        [[fallthrough]];
+      case Takes::Values:
+        if (++i == inWords || ipWords[i].empty())
+          return WithUsage(iRow, name + ": " + pOption->_pName + " takes " +
+                                     pOption->_pMissing);
+        ioCommand._Options.push_back(
+            {pOption->_pName, true, std::string(ipWords[i])});
+        break;
+      case Takes::Rest:
+        ioCommand._Options.push_back({pOption->_pName, false, ""});
+        pRest = pOption;
+        break;
+    }
+  }
+  return CountFault(iRow, ioCommand._Args.size());
 }
 
 }  // namespace
@@ -90,31 +177,29 @@ std::string NulByteError(const std::string_view* ipWords, size_t inWords) {
   return "";
 }
 
-// ZYNEscParseCommandInto for words known to hold no NUL byte.
+// ZYNEscParseCommandInto for words known to hold no NUL byte: a command
+// of the loop, or with ibAlone one alone on the command line.
 std::string ParseWordsInto(const std::string_view* ipWords, size_t inWords,
-                           ZYNEscCommand& ioCommand) {
-  for (const CommandShape& shape : kCommands) {
-    if (ipWords[0] != shape._Name) continue;
-    size_t nGiven = inWords - 1;
-    if (shape._bMore ? nGiven < shape._nArgs : nGiven != shape._nArgs)
-      return std::string(shape._Name) + " takes " +
-             (shape._bMore ? "at least " : "") + std::to_string(shape._nArgs) +
-             " word" + (shape._nArgs == 1 ? "" : "s") + ", got " +
-             std::to_string(nGiven) + " (usage: " + std::string(shape._Name) +
-             (shape._pArgs[0] ? " " : "") + shape._pArgs + ")";
-    ioCommand._eKind = shape._eKind;
+                           ZYNEscCommand& ioCommand, bool ibAlone = false) {
+  const ZYNEscCommandRow* pRow = ZYNEscFindCommand(ipWords[0]);
+  if (!pRow) return UnknownCommand(ipWords[0]);
+  if (pRow->Alone() != ibAlone)
+    return WithUsage(
+        *pRow, std::string(pRow->_Name) + " goes alone on the command line");
+  ioCommand._pRow = pRow;
+  ioCommand._Options.clear();
+  std::string fault;
+  if (ibAlone) {
+    ioCommand._Args.clear();
+    fault = ReadAloneWords(*pRow, ipWords + 1, inWords - 1, ioCommand);
+  } else {
+    const size_t nGiven = inWords - 1;
+    fault = CountFault(*pRow, nGiven);
+    if (!fault.empty()) return fault;
     ioCommand._Args.resize(nGiven);
     for (size_t i = 0; i < nGiven; ++i) ioCommand._Args[i] = ipWords[i + 1];
-    ioCommand._iDefault = 0;
-    if (shape._eKind == ZYNEscCommandKind::RecordVersion &&
-        !zyn::text::ParseInt32(ioCommand._Args[1], ioCommand._iDefault,
-                               zyn::text::PlusSign::Allowed))
-      return "record-version: DEFAULT must be a decimal 32-bit integer, got " +
-             Shown(ioCommand._Args[1]) +
-             " (usage: record-version NAME DEFAULT)";
-    return "";
   }
-  return UnknownCommand(ipWords[0]);
+  return fault.empty() ? IntegerFault(*pRow, ioCommand) : fault;
 }
 
 }  // namespace
@@ -130,23 +215,41 @@ std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
 std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     const std::vector<std::string>& iWords) {
   const std::vector<std::string_view> words = Views(iWords);
-  ZYNEscCommand command{ZYNEscCommandKind::IsActive, {}, 0};
+  ZYNEscCommand command;
   std::string error =
       ZYNEscParseCommandInto(words.data(), words.size(), command);
   if (!error.empty()) return ZYNEscUsageError{std::move(error)};
   return command;
 }
 
-const char* ZYNEscCommandName(ZYNEscCommandKind ieKind) {
-  for (const CommandShape& shape : kCommands)
-    if (shape._eKind == ieKind) return shape._Name.data();
-  return "";
+std::string_view ZYNEscCommand::Name() const {
+  return _pRow ? _pRow->_Name : std::string_view();
+}
+
+bool ZYNEscCommand::Has(std::string_view isOption) const {
+  for (const ZYNEscGivenOption& option : _Options)
+    if (option._Name == isOption) return true;
+  return false;
+}
+
+std::vector<std::string> ZYNEscCommand::Values(
+    std::string_view isOption) const {
+  std::vector<std::string> values;
+  for (const ZYNEscGivenOption& option : _Options)
+    if (option._Name == isOption && option._bValue)
+      values.push_back(option._Value);
+  return values;
 }
 
 std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
     const std::vector<std::string>& iArgs) {
   using Mode = ZYNEscInvocation::Mode;
   ZYNEscInvocation invocation;
+  if (!iArgs.empty() && iArgs[0] == kCompleteOption) {
+    invocation._eMode = Mode::Complete;
+    invocation._CompleteWords.assign(iArgs.begin() + 1, iArgs.end());
+    return invocation;
+  }
   bool bHelp = false;
   bool bVersion = false;
   size_t i = 0;
@@ -181,14 +284,15 @@ std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
   }
   if (words.empty() || words == std::vector<std::string>{"-"}) {
     invocation._eMode = Mode::Script;
-  } else if (words[0] == "record-diff") {
-    // Its words are checked by the command itself, which has statuses of
-    // its own.
-    invocation._eMode = Mode::RecordDiff;
-    invocation._RecordDiffArgs.assign(words.begin() + 1, words.end());
-  } else if (words[0] == "coverage") {
-    invocation._eMode = Mode::Coverage;
-    invocation._CoverageArgs.assign(words.begin() + 1, words.end());
+  } else if (const ZYNEscCommandRow* pRow = ZYNEscFindCommand(words[0]);
+             pRow && pRow->Alone()) {
+    const std::vector<std::string_view> views = Views(words);
+    std::string error = NulByteError(views.data(), views.size());
+    if (error.empty())
+      error =
+          ParseWordsInto(views.data(), views.size(), invocation._Command, true);
+    if (!error.empty()) return ZYNEscUsageError{std::move(error)};
+    invocation._eMode = Mode::Alone;
   } else {
     auto parsed = ZYNEscParseCommand(words);
     if (auto* pError = std::get_if<ZYNEscUsageError>(&parsed)) return *pError;
@@ -240,15 +344,11 @@ ZYNEscScriptLines::Kind ZYNEscScriptLines::Read(std::string_view iLine,
   return Kind::Refused;
 }
 
-std::string ZYNEscOneLineWord(std::string_view iWord) {
-  return zyn::text::OneLineName(iWord);
-}
-
 std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
     std::string_view iText) {
   std::vector<ZYNEscCommand> commands;
   ZYNEscScriptLines lines;
-  ZYNEscCommand command{ZYNEscCommandKind::IsActive, {}, 0};
+  ZYNEscCommand command;
   std::string error;
   while (!iText.empty()) {
     size_t eol = iText.find('\n');
@@ -267,13 +367,52 @@ std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
   return commands;
 }
 
-const char* ZYNEscHelpText() {
-  return R"help(usage: zynesc [OPTIONS] [--] COMMAND ARGS...
-       zynesc [OPTIONS] [--] [-]  read commands from standard input, one a line
-       zynesc [--json] record-diff A B
-       zynesc [--json] coverage [--html FILE] LOG... [--dictionaries [DICO...]]
-       zynesc --help | --version
+namespace {
 
+// The help's first lines: how zynesc is called, a line for each command
+// alone on its line.
+std::string HelpUsage() {
+  std::string text =
+      "usage: zynesc [OPTIONS] [--] COMMAND ARGS...\n"
+      "       zynesc [OPTIONS] [--] [-]  read commands from standard input, "
+      "one a line\n";
+  for (const ZYNEscCommandRow& row : ZYNEscCommandTable())
+    if (row.Alone())
+      text += "       zynesc [--json] " + std::string(row._Name) + " " +
+              ZYNEscUsageWords(row) + "\n";
+  return text + "       zynesc --help | --version\n";
+}
+
+// The help's list of commands: the usage of each, its summary beside it
+// (below it when the usage is too long).
+std::string HelpCommands() {
+  constexpr size_t kSummaryColumn = 31;
+  const std::string indent(kSummaryColumn, ' ');
+  std::string text = "Commands:\n";
+  for (const ZYNEscCommandRow& row : ZYNEscCommandTable()) {
+    const std::string words = ZYNEscUsageWords(row);
+    std::string line =
+        "  " + std::string(row._Name) + (words.empty() ? "" : " ") + words;
+    if (line.size() + 1 > kSummaryColumn)
+      line += "\n" + indent;
+    else
+      line.resize(kSummaryColumn, ' ');
+    for (std::string_view summary = row._pSummary;;) {
+      const size_t eol = summary.find('\n');
+      line.append(summary.substr(0, eol));
+      if (eol == std::string_view::npos) break;
+      line += "\n" + indent;
+      summary.remove_prefix(eol + 1);
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::string& ZYNEscHelpText() {
+  static const std::string s_Text = HelpUsage() + R"help(
 Asks the activation-variables system about dictionaries and prints, after
 each command and after whatever the library printed for it, one line
 "=> RESULT" on standard output, at the start of a line.
@@ -281,50 +420,15 @@ each command and after whatever the library printed for it, one line
 Options (in any order, before the command; "--" ends them):
   --json         every line of standard output is one JSON object: each
                  command's result {"command": ..., "arguments": [...],
-                 "result": ...}, and each line the library printed
-                 {"output": LINE}
+                 "result": ...}, with "output": [LINE...] holding the lines
+                 the library printed for it and "error": {"code": CODE,
+                 "message": TEXT} when it did not answer as asked; a line
+                 the library printed outside any command is {"output": LINE}
   --help, -h     these lines
   --version, -V  the version of zynesc and of the loaded library
 
-Commands:
-  is-active DICO VAR           the status of VAR in DICO (0 inactive, else active)
-  value DICO VAR               TRUE or FALSE
-  name VAR                     the variable's name behind a '$'
-  reset DICO VAR               forget one decision: S_OK, S_FALSE, E_INVALIDARG, E_FAIL
-  reset-all DICO               forget every decision of DICO (same codes)
-  record-version NAME DEFAULT  the recorded version of NAME (DEFAULT: 32-bit integer)
-  launch-dump                  launch the pending end-of-run dump: done
-  list DICO                    is-active for each variable of DICO, in its order:
-                               one line "=> NAME STATUS" each; "=> none" when
-                               DICO cannot be created, "=> empty" when it has
-                               no variables
-  explain DICO VAR             is-active, then why: "=> STATUS REASON (variable
-                               level L sub-level S, current level C)"
-  check FILE.json...           check dictionary files without loading them:
-                               "=> fault: ..." and "=> warning: ..." lines,
-                               then "=> FILE accepted" or "=> FILE refused"
-  check                        the same for every *.json on ZYN_DICTIONARY_PATH,
-                               "=> FILE shadowed by FILE2" before a file that
-                               an earlier folder's file of the same name hides
-  which DICO...                where each dictionary comes from: "=> DICO file
-                               PATH", "=> DICO module PATH" or "=> DICO factory"
-                               (registered in the process), then "=> DICO
-                               shadows PATH" for each file it hides; "=> DICO
-                               none" (status 1) when nothing provides it
-  record-diff A B              what changed between two recordings (record
-                               files or folders holding capture.ver), alone
-                               on the command line: one line per name that
-                               differs; status 0 same, 1 differ, 2 unreadable
-  coverage LOG...              what the decision logs of ZYN_DECISION_LOG
-                               (files or folders of them) say: per variable,
-                               the runs that asked it, its active and
-                               inactive counts and reasons; --dictionaries
-                               [DICO...] adds the variables no run asked
-                               (default: every dictionary of
-                               ZYN_DICTIONARY_PATH); --html FILE writes a
-                               page with sortable tables; status 0 read, 1 a
-                               dictionary not found, 2 unreadable
-
+)help" + HelpCommands() +
+                                    R"help(
 On standard input, words are separated by blanks and the word "" stands for
 the empty text; empty lines and lines starting with '#' are skipped. Each
 line runs as soon as it is read; a bad line ends the run (status 2) after
@@ -381,4 +485,5 @@ Settings (environment variables):
   VAR, VAR_Deactivated, NO_VAR   a variable's own value activates it; the
                         other two deactivate it
 )help";
+  return s_Text;
 }

@@ -1,5 +1,5 @@
 // Reading zynesc commands, from the program's arguments or from a script
-// (one command a line). Free of the library, so that a fuzzer can drive it.
+// (one command a line), as the command table describes them.
 #pragma once
 
 #include <string>
@@ -7,25 +7,31 @@
 #include <variant>
 #include <vector>
 
-enum class ZYNEscCommandKind {
-  IsActive,       // is-active DICO VAR
-  Value,          // value DICO VAR
-  Name,           // name VAR
-  Reset,          // reset DICO VAR
-  ResetAll,       // reset-all DICO
-  RecordVersion,  // record-version NAME DEFAULT
-  LaunchDump,     // launch-dump
-  List,           // list DICO
-  Explain,        // explain DICO VAR
-  Check,          // check [FILE.json...]
-  Which           // which DICO...
+#include "ZYNEscOneLineWord.h"
+
+struct ZYNEscCommandRow;  // ZYNEscCommandTable.h
+
+// An option given to a command, in the order given.
+struct ZYNEscGivenOption {
+  std::string_view _Name;  // the table's name of it: "--html"
+  bool _bValue = false;    // a value follows (Value, Values, Rest's words)
+  std::string _Value;
 };
 
 // One validated command.
 struct ZYNEscCommand {
-  ZYNEscCommandKind _eKind;
+  const ZYNEscCommandRow* _pRow = nullptr;  // its row of the command table
   std::vector<std::string> _Args;  // the words after the command's name
-  int _iDefault = 0;               // record-version's DEFAULT
+  int _iDefault =
+      0;  // the value of its integer word (record-version's DEFAULT)
+  std::vector<ZYNEscGivenOption> _Options;  // commands alone on their line
+
+  // The command's name as the user writes it ("is-active").
+  std::string_view Name() const;
+  // Whether the option isOption was given. Costs a pass over the options.
+  bool Has(std::string_view isOption) const;
+  // The values given to isOption, in order. Costs a pass over the options.
+  std::vector<std::string> Values(std::string_view isOption) const;
 };
 
 // Why a command or a script was refused: one line for the user.
@@ -35,23 +41,25 @@ struct ZYNEscUsageError {
 
 // How the program was asked to run, from its arguments: options in any
 // order (--json, --help or -h, --version or -V), "--" ending them, then
-// nothing or "-" (commands from standard input), record-diff or coverage and
-// its words, or one command.
+// nothing or "-" (commands from standard input), a command alone on the
+// command line and its words, or one command of the loop. A first word
+// --complete asks what the shell may offer for the last of the words after
+// it (hidden: the completion script's).
 struct ZYNEscInvocation {
-  enum class Mode { Help, Version, Script, Command, RecordDiff, Coverage };
+  enum class Mode { Help, Version, Script, Command, Alone, Complete };
   Mode _eMode = Mode::Script;
-  bool _bJson = false;                       // --json: results as JSON objects
-  ZYNEscCommand _Command{};                  // the command of Mode::Command
-  std::vector<std::string> _RecordDiffArgs;  // the words after "record-diff"
-  std::vector<std::string> _CoverageArgs;    // the words after "coverage"
+  bool _bJson = false;       // --json: results as JSON objects
+  ZYNEscCommand _Command{};  // the command of Mode::Command and Mode::Alone
+  std::vector<std::string> _CompleteWords;  // the words after --complete
 };
 
 // Splits a line into words at blanks (spaces and tabs); the word `""`
 // stands for the empty text.
 std::vector<std::string> ZYNEscSplitWords(std::string_view iLine);
 
-// Validates one command given as words (name first). An unknown name
-// suggests the command it is close to.
+// Validates one command of the loop given as words (name first), as its
+// row of the command table describes it. An unknown name suggests the
+// command it is close to; a command alone on its line is refused.
 std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
     const std::vector<std::string>& iWords);
 
@@ -60,9 +68,6 @@ std::variant<ZYNEscCommand, ZYNEscUsageError> ZYNEscParseCommand(
 // why not.
 std::string ZYNEscParseCommandInto(const std::string_view* ipWords,
                                    size_t inWords, ZYNEscCommand& ioCommand);
-
-// The command's name as the user writes it ("is-active").
-const char* ZYNEscCommandName(ZYNEscCommandKind ieKind);
 
 // Reads the program's arguments (without the program's name), as
 // ZYNEscInvocation describes them. An unknown option suggests the option it
@@ -96,9 +101,6 @@ class ZYNEscScriptLines {
 std::variant<std::vector<ZYNEscCommand>, ZYNEscUsageError> ZYNEscParseScript(
     std::string_view iText);
 
-// The lines that `zynesc --help` prints.
-const char* ZYNEscHelpText();
-
-// The word as one line shows it unambiguously: control bytes, DEL, blanks
-// and the backslash become \xHH escapes; any other byte stays as it is.
-std::string ZYNEscOneLineWord(std::string_view iWord);
+// The lines that `zynesc --help` prints; its list of commands comes from the
+// command table. Made once.
+const std::string& ZYNEscHelpText();

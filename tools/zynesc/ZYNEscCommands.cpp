@@ -10,6 +10,7 @@
 
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
+#include "ZYNEscCommandTable.h"
 #include "ZYNEscMisses.h"
 #include "ZYNEscValueWarnings.h"
 #include "ZYNEscVariablesManager.h"
@@ -54,8 +55,9 @@ const char* ReasonText(ZYNEscDecisionReason ieReason) {
   return "";
 }
 
-void RunExplain(const ZYNEscCommand& iCommand,
-                const ZYNEscResultWriter& iWriter, ZYNEscRunReport& ioReport) {
+void ExplainDecision(const ZYNEscCommand& iCommand,
+                     const ZYNEscResultWriter& iWriter,
+                     ZYNEscRunReport& ioReport) {
   const std::string& dicoName = iCommand._Args[0];
   const std::string& varName = iCommand._Args[1];
   unsigned status =
@@ -94,8 +96,9 @@ void RunExplain(const ZYNEscCommand& iCommand,
        {"currentLevel", info._iCurrentLevel}});
 }
 
-void RunList(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
-             ZYNEscRunReport& ioReport) {
+void ListVariables(const ZYNEscCommand& iCommand,
+                   const ZYNEscResultWriter& iWriter,
+                   ZYNEscRunReport& ioReport) {
   const std::string& dicoName = iCommand._Args[0];
   ZYNListValZYNString names;
   if (FAILED(
@@ -148,8 +151,11 @@ std::vector<std::pair<std::string, std::string>> FilesToCheck(
   return files;
 }
 
-void RunCheck(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
-              ZYNEscRunReport& ioReport) {
+}  // namespace
+
+void ZYNEscRunCheck(const ZYNEscCommand& iCommand,
+                    const ZYNEscResultWriter& iWriter,
+                    ZYNEscRunReport& ioReport) {
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   const auto toCheck = FilesToCheck(iCommand._Args);
   if (toCheck.empty()) {
@@ -184,6 +190,8 @@ void RunCheck(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
   iWriter.Json(iCommand, std::move(files));
 }
 
+namespace {
+
 const char* SourceKindName(ZYNEscSource::Kind ieKind) {
   switch (ieKind) {
     case ZYNEscSource::Kind::Factory:
@@ -198,8 +206,11 @@ const char* SourceKindName(ZYNEscSource::Kind ieKind) {
   return "none";
 }
 
-void RunWhich(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
-              ZYNEscRunReport& ioReport) {
+}  // namespace
+
+void ZYNEscRunWhich(const ZYNEscCommand& iCommand,
+                    const ZYNEscResultWriter& iWriter,
+                    ZYNEscRunReport& ioReport) {
   nlohmann::ordered_json names = nlohmann::ordered_json::array();
   for (const std::string& name : iCommand._Args) {
     const ZYNEscSource source = ZYNEscFindSource(name);
@@ -224,18 +235,16 @@ void RunWhich(const ZYNEscCommand& iCommand, const ZYNEscResultWriter& iWriter,
   iWriter.Json(iCommand, std::move(names));
 }
 
-// The commands that name a dictionary (and a variable) of their own, and
-// whose misses are checked once they ran; list and explain check their own.
-bool MeetsDictionary(ZYNEscCommandKind ieKind) {
-  switch (ieKind) {
-    case ZYNEscCommandKind::IsActive:
-    case ZYNEscCommandKind::Value:
-    case ZYNEscCommandKind::Reset:
-    case ZYNEscCommandKind::ResetAll:
-      return true;
-    default:
-      return false;
-  }
+namespace {
+
+// After a command that names a dictionary (and a variable) of its own:
+// the miss said and noted.
+void CheckFound(const ZYNEscCommand& iCommand, ZYNEscRunReport& ioReport) {
+  const std::vector<std::string>& args = iCommand._Args;
+  const std::string* pVarName = args.size() > 1 ? &args[1] : nullptr;
+  if (!ZYNEscCheckFound(std::string(iCommand.Name()).c_str(), args[0],
+                        pVarName))
+    ioReport.Miss();
 }
 
 }  // namespace
@@ -243,82 +252,93 @@ bool MeetsDictionary(ZYNEscCommandKind ieKind) {
 void ZYNEscRunCommand(const ZYNEscCommand& iCommand,
                       const ZYNEscResultWriter& iWriter,
                       ZYNEscRunReport& ioReport) {
+  iCommand._pRow->_pRun(iCommand, iWriter, ioReport);
+}
+
+void ZYNEscRunIsActive(const ZYNEscCommand& iCommand,
+                       const ZYNEscResultWriter& iWriter,
+                       ZYNEscRunReport& ioReport) {
+  // The hot path of scripts: the names are made once for every question,
+  // and the library reports each miss as an unexpected error, so that it is
+  // asked whether the variable is there only then.
   const std::vector<std::string>& args = iCommand._Args;
-  switch (iCommand._eKind) {
-    case ZYNEscCommandKind::IsActive: {
-      // The hot path of scripts: the names are made once for every
-      // question, and the library reports each miss as an unexpected error,
-      // so that it is asked whether the variable is there only then.
-      const ZYNString dicoName{std::string_view(args[0])};
-      const ZYNString varName{std::string_view(args[1])};
-      const int nErrorsBefore = ZYNUnexpectedErrorCount();
-      unsigned status = ZYNEscVariablesManager::IsActive(dicoName, varName);
-      iWriter.Line(std::to_string(status));
-      if (iWriter.IsJson()) iWriter.Json(iCommand, status);
-      const HRESULT found =
-          args[0].empty() || args[1].empty() ||
-                  ZYNUnexpectedErrorCount() == nErrorsBefore
-              ? S_OK
-              : ZYNEscVariablesManager::FindLoadedVariable(dicoName, varName);
-      if (!ZYNEscCheckFound("is-active", args[0], &args[1], found))
-        ioReport.Miss();
-      if (ZYNEscValueWarningsPending()) ZYNEscNoteDictionary(args[0]);
-      return;
-    }
-    case ZYNEscCommandKind::Value: {
-      ZYNEscNoteDictionary(args[0]);
-      std::string value = ZYNEscVariablesManager::GetAfrValueFromVarName(
-                              args[0].c_str(), args[1].c_str())
-                              .ConvertToChar();
-      iWriter.Result(iCommand, value, value);
-      break;
-    }
-    case ZYNEscCommandKind::Name: {
-      std::string name =
-          ZYNEscVariablesManager::GetAfrVarNameFromVarName(args[0].c_str())
-              .ConvertToChar();
-      iWriter.Result(iCommand, name, name);
-      break;
-    }
-    case ZYNEscCommandKind::Reset: {
-      std::string code = CodeText(ZYNEscVariablesManager::ResetVariable(
-          args[0].c_str(), args[1].c_str()));
-      iWriter.Result(iCommand, code, code);
-      break;
-    }
-    case ZYNEscCommandKind::ResetAll: {
-      std::string code =
-          CodeText(ZYNEscVariablesManager::ResetAllVariables(args[0].c_str()));
-      iWriter.Result(iCommand, code, code);
-      break;
-    }
-    case ZYNEscCommandKind::RecordVersion: {
-      int version = ZYNEscVariablesManager::GetRecordODTVersion(
-          args[0].c_str(), iCommand._iDefault);
-      iWriter.Result(iCommand, std::to_string(version), version);
-      break;
-    }
-    case ZYNEscCommandKind::LaunchDump:
-      ZYNEscVariablesManager::GetData().LaunchDump();
-      iWriter.Result(iCommand, "done", "done");
-      break;
-    case ZYNEscCommandKind::List:
-      ZYNEscNoteDictionary(args[0]);
-      RunList(iCommand, iWriter, ioReport);
-      break;
-    case ZYNEscCommandKind::Explain:
-      ZYNEscNoteDictionary(args[0]);
-      RunExplain(iCommand, iWriter, ioReport);
-      break;
-    case ZYNEscCommandKind::Check:
-      RunCheck(iCommand, iWriter, ioReport);
-      break;
-    case ZYNEscCommandKind::Which:
-      RunWhich(iCommand, iWriter, ioReport);
-      break;
-  }
-  if (!MeetsDictionary(iCommand._eKind)) return;
-  const std::string* pVarName = args.size() > 1 ? &args[1] : nullptr;
-  if (!ZYNEscCheckFound(ZYNEscCommandName(iCommand._eKind), args[0], pVarName))
-    ioReport.Miss();
+  const ZYNString dicoName{std::string_view(args[0])};
+  const ZYNString varName{std::string_view(args[1])};
+  const int nErrorsBefore = ZYNUnexpectedErrorCount();
+  unsigned status = ZYNEscVariablesManager::IsActive(dicoName, varName);
+  iWriter.Line(std::to_string(status));
+  if (iWriter.IsJson()) iWriter.Json(iCommand, status);
+  const HRESULT found =
+      args[0].empty() || args[1].empty() ||
+              ZYNUnexpectedErrorCount() == nErrorsBefore
+          ? S_OK
+          : ZYNEscVariablesManager::FindLoadedVariable(dicoName, varName);
+  if (!ZYNEscCheckFound("is-active", args[0], &args[1], found)) ioReport.Miss();
+  if (ZYNEscValueWarningsPending()) ZYNEscNoteDictionary(args[0]);
+}
+
+void ZYNEscRunValue(const ZYNEscCommand& iCommand,
+                    const ZYNEscResultWriter& iWriter,
+                    ZYNEscRunReport& ioReport) {
+  const std::vector<std::string>& args = iCommand._Args;
+  ZYNEscNoteDictionary(args[0]);
+  std::string value = ZYNEscVariablesManager::GetAfrValueFromVarName(
+                          args[0].c_str(), args[1].c_str())
+                          .ConvertToChar();
+  iWriter.Result(iCommand, value, value);
+  CheckFound(iCommand, ioReport);
+}
+
+void ZYNEscRunName(const ZYNEscCommand& iCommand,
+                   const ZYNEscResultWriter& iWriter, ZYNEscRunReport&) {
+  std::string name = ZYNEscVariablesManager::GetAfrVarNameFromVarName(
+                         iCommand._Args[0].c_str())
+                         .ConvertToChar();
+  iWriter.Result(iCommand, name, name);
+}
+
+void ZYNEscRunReset(const ZYNEscCommand& iCommand,
+                    const ZYNEscResultWriter& iWriter,
+                    ZYNEscRunReport& ioReport) {
+  std::string code = CodeText(ZYNEscVariablesManager::ResetVariable(
+      iCommand._Args[0].c_str(), iCommand._Args[1].c_str()));
+  iWriter.Result(iCommand, code, code);
+  CheckFound(iCommand, ioReport);
+}
+
+void ZYNEscRunResetAll(const ZYNEscCommand& iCommand,
+                       const ZYNEscResultWriter& iWriter,
+                       ZYNEscRunReport& ioReport) {
+  std::string code = CodeText(
+      ZYNEscVariablesManager::ResetAllVariables(iCommand._Args[0].c_str()));
+  iWriter.Result(iCommand, code, code);
+  CheckFound(iCommand, ioReport);
+}
+
+void ZYNEscRunRecordVersion(const ZYNEscCommand& iCommand,
+                            const ZYNEscResultWriter& iWriter,
+                            ZYNEscRunReport&) {
+  int version = ZYNEscVariablesManager::GetRecordODTVersion(
+      iCommand._Args[0].c_str(), iCommand._iDefault);
+  iWriter.Result(iCommand, std::to_string(version), version);
+}
+
+void ZYNEscRunLaunchDump(const ZYNEscCommand& iCommand,
+                         const ZYNEscResultWriter& iWriter, ZYNEscRunReport&) {
+  ZYNEscVariablesManager::GetData().LaunchDump();
+  iWriter.Result(iCommand, "done", "done");
+}
+
+void ZYNEscRunList(const ZYNEscCommand& iCommand,
+                   const ZYNEscResultWriter& iWriter,
+                   ZYNEscRunReport& ioReport) {
+  ZYNEscNoteDictionary(iCommand._Args[0]);
+  ListVariables(iCommand, iWriter, ioReport);
+}
+
+void ZYNEscRunExplain(const ZYNEscCommand& iCommand,
+                      const ZYNEscResultWriter& iWriter,
+                      ZYNEscRunReport& ioReport) {
+  ZYNEscNoteDictionary(iCommand._Args[0]);
+  ExplainDecision(iCommand, iWriter, ioReport);
 }

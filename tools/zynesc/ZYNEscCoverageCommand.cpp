@@ -28,10 +28,7 @@ constexpr int kRead = 0;
 constexpr int kMissing = 1;
 constexpr int kTrouble = 2;
 
-constexpr const char kUsage[] =
-    "usage: zynesc [--json] coverage [--json] [--html FILE] LOG... "
-    "[--dictionaries [NAME...]]";
-
+// The command's words, as the command line's reading checked them.
 struct CoverageArgs {
   bool _bJson = false;
   std::string _HtmlFile;  // empty: no page
@@ -40,36 +37,15 @@ struct CoverageArgs {
   std::vector<std::string> _DictionaryNames;  // empty: all on the path
 };
 
-int UsageError(const std::string& isText) {
-  std::fprintf(stderr, "zynesc: coverage: %s (%s)\n", isText.c_str(), kUsage);
-  return kTrouble;
-}
-
-// The words after "coverage", or false with the usage line written.
-bool ParseArgs(const std::vector<std::string>& iArgs, CoverageArgs& oArgs) {
-  for (std::size_t i = 0; i < iArgs.size(); ++i) {
-    const std::string& word = iArgs[i];
-    if (word == "--json") {
-      oArgs._bJson = true;
-    } else if (word == "--html") {
-      if (++i == iArgs.size() || iArgs[i].empty()) {
-        UsageError("--html takes a file");
-        return false;
-      }
-      oArgs._HtmlFile = iArgs[i];
-    } else if (word == "--dictionaries") {
-      oArgs._bDictionaries = true;
-    } else if (oArgs._bDictionaries) {
-      oArgs._DictionaryNames.push_back(word);
-    } else {
-      oArgs._Logs.push_back(word);
-    }
-  }
-  if (oArgs._Logs.empty()) {
-    UsageError("no log given");
-    return false;
-  }
-  return true;
+CoverageArgs ArgsOf(const ZYNEscCommand& iCommand, bool ibJson) {
+  CoverageArgs args;
+  args._bJson = ibJson || iCommand.Has("--json");
+  const std::vector<std::string> html = iCommand.Values("--html");
+  if (!html.empty()) args._HtmlFile = html.back();
+  args._Logs = iCommand._Args;
+  args._bDictionaries = iCommand.Has("--dictionaries");
+  args._DictionaryNames = iCommand.Values("--dictionaries");
+  return args;
 }
 
 // The files a word names: itself, or every regular file under the folder
@@ -169,11 +145,10 @@ bool WriteLines(const std::vector<std::string>& iLines) {
 
 }  // namespace
 
-int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
+int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson) {
   // Reading a campaign's logs is not a run of the campaign.
   ZYNEscUseCampaignLog(nullptr);
-  CoverageArgs args;
-  if (!ParseArgs(iArgs, args)) return kTrouble;
+  const CoverageArgs args = ArgsOf(iCommand, ibJson);
   ZYNEscCoverage coverage;
   bool bAllRead = true;
   for (const std::string& word : args._Logs)
@@ -189,8 +164,8 @@ int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
   const ZYNEscCoverageReport report = coverage.Report();
   const bool bWritten =
       args._HtmlFile.empty()
-          ? WriteLines(ibJson || args._bJson ? ZYNEscCoverageJsonLines(report)
-                                             : ZYNEscCoverageTextLines(report))
+          ? WriteLines(args._bJson ? ZYNEscCoverageJsonLines(report)
+                                   : ZYNEscCoverageTextLines(report))
           : WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report));
   if (!bWritten) return kTrouble;
   return bAllFound ? kRead : kMissing;

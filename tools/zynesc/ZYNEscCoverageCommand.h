@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
-// Runs the command on its words after "coverage": LOG... (a folder stands
-// for every regular file under it, in name order), --json, --html FILE,
-// and --dictionaries, after which every word but those options names a
-// dictionary (none: every NAME.json of ZYN_DICTIONARY_PATH). ibJson: the
-// program's leading --json. Writes the lines on standard output, or the
-// page to FILE with --html. Returns 0 when every log was read, 1 when a
-// dictionary of --dictionaries cannot be created (said on standard error),
-// 2 for a wrong command line, a log that cannot be read or parsed (one line
-// per log at fault, naming the file and the line; nothing is written), or
-// output that cannot be written.
-int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson);
+#include "ZYNEscCommandLine.h"
+
+// Runs the command, its words checked by the command line's reading as its
+// row of the command table says: LOG... (a folder stands for every regular
+// file under it, in name order), --json, --html FILE, and --dictionaries,
+// after which every word but those options names a dictionary (none: every
+// NAME.json of ZYN_DICTIONARY_PATH). ibJson: the program's leading --json.
+// Writes the lines on standard output, or the page to FILE with --html. Returns
+// 0 when every log was read, 1 when a dictionary of --dictionaries cannot be
+// created (said on standard error), 2 for a log that cannot be read or parsed
+// (one line per log at fault, naming the file and the line; nothing is
+// written), or output that cannot be written.
+int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson);

@@ -93,15 +93,8 @@ std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
   return lines;
 }
 
-int ZYNEscRunRecordDiff(const std::vector<std::string>& iArgs, bool ibJson) {
-  if (iArgs.size() != 2) {
-    std::fprintf(stderr,
-                 "zynesc: record-diff takes 2 words, got %zu (usage: "
-                 "zynesc [--json] record-diff A B, A and B record files or "
-                 "folders holding capture.ver)\n",
-                 iArgs.size());
-    return kTrouble;
-  }
+int ZYNEscRunRecordDiff(const ZYNEscCommand& iCommand, bool ibJson) {
+  const std::vector<std::string>& iArgs = iCommand._Args;
   ZYNRecordLevels a, b;
   // Both sides are read, so that a fault in each is told at once.
   const bool bReadA = ReadSide(iArgs[0], a);

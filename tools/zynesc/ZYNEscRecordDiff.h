@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYNEscCommandLine.h"
 #include "ZYNRecord.h"
 
 // The lines saying how B differs from A, one per name that differs, sorted
@@ -19,10 +20,9 @@ std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
                                                const std::string& isNameA,
                                                const std::string& isNameB);
 
-// Runs the command on its words after "record-diff", as JSON lines when
-// ibJson: the lines on standard output, a fault on one line of
-// standard error. Returns 0 when the recordings hold the same values, 1 when
-// they differ, 2 for a wrong command line, a recording that cannot be read
-// or parsed (naming the file and the line), or output that cannot be
-// written.
-int ZYNEscRunRecordDiff(const std::vector<std::string>& iArgs, bool ibJson);
+// Runs the command (its two words A and B, checked by the command line's
+// reading), as JSON lines when ibJson: the lines on standard output, a fault
+// on one line of standard error. Returns 0 when the recordings hold the
+// same values, 1 when they differ, 2 for a recording that cannot be read or
+// parsed (naming the file and the line), or output that cannot be written.
+int ZYNEscRunRecordDiff(const ZYNEscCommand& iCommand, bool ibJson);

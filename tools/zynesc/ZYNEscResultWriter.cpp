@@ -12,10 +12,9 @@ void ZYNEscResultWriter::Line(std::string_view isText) const {
 void ZYNEscResultWriter::Json(const ZYNEscCommand& iCommand,
                               nlohmann::ordered_json iResult) const {
   if (!m_bJson) return;
-  nlohmann::ordered_json object = {
-      {"command", ZYNEscCommandName(iCommand._eKind)},
-      {"arguments", iCommand._Args},
-      {"result", std::move(iResult)}};
+  nlohmann::ordered_json object = {{"command", iCommand.Name()},
+                                   {"arguments", iCommand._Args},
+                                   {"result", std::move(iResult)}};
   // Names are bytes, not always UTF-8: a byte that is not is shown as U+FFFD
   // rather than refused.
   ZYNEscWriteOwnLine(object.dump(

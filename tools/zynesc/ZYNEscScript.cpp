@@ -11,7 +11,7 @@ int ZYNEscRunScript(int iFd, const ZYNEscResultWriter& iWriter,
                     ZYNEscRunReport& ioReport) {
   ZYNEscLineReader reader(iFd, ZYNEscFlushOutput);
   ZYNEscScriptLines lines;
-  ZYNEscCommand command{ZYNEscCommandKind::IsActive, {}, 0};
+  ZYNEscCommand command;
   std::string error;
   std::string_view line;
   while (reader.Next(line)) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscCommandTable.h"
 #include "ZYNEscCommands.h"
-#include "ZYNEscCoverageCommand.h"
-#include "ZYNEscRecordDiff.h"
+#include "ZYNEscCompletion.h"
 #include "ZYNEscResultWriter.h"
 #include "ZYNEscRunReport.h"
 #include "ZYNEscScript.h"
@@ -73,11 +73,11 @@ int main(int argc, char** argv) {
                        {{"zynesc", ZYN_ESC_SYSTEM_ITF_VERSION_STRING},
                         {"library", ZYNEscSystemItfVersion()}},
                        bJson);
-    case ZYNEscInvocation::Mode::RecordDiff:
-      // It compares two recordings and ends with statuses of its own.
-      return ZYNEscRunRecordDiff(invocation._RecordDiffArgs, bJson);
-    case ZYNEscInvocation::Mode::Coverage:
-      return ZYNEscRunCoverage(invocation._CoverageArgs, bJson);
+    case ZYNEscInvocation::Mode::Alone:
+      // A command alone on its line ends with statuses of its own.
+      return invocation._Command._pRow->_pRunAlone(invocation._Command, bJson);
+    case ZYNEscInvocation::Mode::Complete:
+      return ZYNEscRunCompletion(invocation._CompleteWords);
     case ZYNEscInvocation::Mode::Command:
       ZYNEscRunCommand(invocation._Command, writer, report);
       break;

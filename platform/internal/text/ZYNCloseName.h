@@ -10,25 +10,29 @@
 
 namespace zyn::text {
 
-// The edit distance of iA and iB (insertions, deletions, substitutions).
-// Costs O(|iA| x |iB|).
+// The edit distance of iA and iB (insertions, deletions, substitutions, and
+// a swap of two neighbouring characters counted as one edit, the commonest
+// typo: "levle" is one edit from "level"). Costs O(|iA| x |iB|).
 inline size_t EditDistance(std::string_view iA, std::string_view iB) {
-  std::vector<size_t> row(iB.size() + 1);
+  // Three rows: the one before the previous is where a swap comes from.
+  std::vector<size_t> before(iB.size() + 1), previous(iB.size() + 1),
+      row(iB.size() + 1);
   for (size_t j = 0; j < row.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= iA.size(); ++i) {
-    size_t diagonal = row[0];
+    before.swap(previous);
+    previous.swap(row);
     row[0] = i;
     for (size_t j = 1; j <= iB.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                         diagonal + (iA[i - 1] == iB[j - 1] ? 0 : 1)});
-      diagonal = above;
+      row[j] = std::min({previous[j] + 1, row[j - 1] + 1,
+                         previous[j - 1] + (iA[i - 1] == iB[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && iA[i - 1] == iB[j - 2] && iA[i - 2] == iB[j - 1])
+        row[j] = std::min(row[j], before[j - 2] + 1);
     }
   }
   return row[iB.size()];
 }
 
-// The candidate closest to isWord by edit distance, when it is close enough
+// The candidate closest to isWord by EditDistance, when it is close enough
 // to be a typo: at most a third of the word's length, and at least 1. The
 // first of equally close ones; none when isWord itself is a candidate.
 // Costs O(|isWord| x total length).
