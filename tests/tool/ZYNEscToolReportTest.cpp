@@ -105,25 +105,23 @@ TEST_F(ZYNEscToolReportTest, JsonGivesOneObjectALine) {
       "4\nlaunch-dump\nlist T\nlist Missing\nexplain T Lvl\n",
       {"--json"});
   EXPECT_EQ(result.exitStatus, 1);
-  // Every line is one object: the commands' results, and the library's own
-  // lines each an object {"output"} of its own.
+  // Every line is one object, one per command: the library's lines printed
+  // for it are inside it ("output").
   std::vector<nlohmann::json> objects;
-  std::vector<std::string> outputs;
   std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
-    nlohmann::json object = nlohmann::json::parse(line);
-    if (object.contains("output"))
-      outputs.push_back(object["output"]);
-    else
-      objects.push_back(std::move(object));
-  }
-  ASSERT_FALSE(outputs.empty());
-  for (const std::string& output : outputs)
-    EXPECT_EQ(output.rfind("ZYNEscVariables", 0), 0u) << output;
+  for (std::string line; std::getline(lines, line);)
+    objects.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(objects.size(), 9u) << result.out;
-  EXPECT_EQ(objects[0], nlohmann::json::parse(
-                            R"({"command": "is-active",
-                                "arguments": ["T", "Lvl"], "result": 1})"));
+  for (const nlohmann::json& object : objects)
+    for (const std::string output : object.value("output", nlohmann::json()))
+      EXPECT_EQ(output.rfind("ZYNEscVariables", 0), 0u) << output;
+  EXPECT_EQ(objects[0],
+            nlohmann::json::parse(
+                R"j({"command": "is-active", "arguments": ["T", "Lvl"],
+                    "result": 1, "output": ["ZYNEscVariables : Variable )j" +
+                std::string(37, ' ') +
+                R"j(Lvl   ACTIVATED in dico T : activation forced by )j"
+                R"j(environnement (current level)"]})j"));
   EXPECT_EQ(objects[1]["result"], "FALSE");
   EXPECT_EQ(objects[2]["result"], "$a");
   EXPECT_EQ(objects[3]["result"], "S_OK");
@@ -134,12 +132,84 @@ TEST_F(ZYNEscToolReportTest, JsonGivesOneObjectALine) {
       {"name": "Own", "status": 0}, {"name": "Sub", "status": 1},
       {"name": "Rec", "status": 1}])"));
   EXPECT_EQ(objects[7]["result"], nullptr);
+  EXPECT_EQ(objects[7]["error"]["code"], "DictionaryNotFound");
   EXPECT_EQ(objects[8]["result"], nlohmann::json::parse(R"({
       "status": 1, "reason": "Level", "detail": "", "level": 1,
       "subLevel": -1, "currentLevel": 1})"));
-  // The library's traces keep their place, each before its result.
-  EXPECT_EQ(result.out.rfind("{\"output\":\"ZYNEscVariables : Variable", 0),
-            0u);
+  // Only the command that did not answer as asked carries an error.
+  for (size_t i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(objects[i].contains("error"), i == 7) << objects[i];
+}
+
+// Each way a command does not answer as asked, as a script reading one line
+// per query sees it: the line's error code and message, beside the text
+// line said on standard error.
+TEST_F(ZYNEscToolReportTest, JsonSaysWhatFailed) {
+  struct Case {
+    std::vector<std::string> _Args;  // after --json; empty: the script
+    std::string _Script;
+    const char* _pCode;
+    std::string _Message;
+    int _iStatus;
+  };
+  const Case cases[] = {
+      {{"is-active", "Nodict", "X"},
+       "",
+       "DictionaryNotFound",
+       "dictionary \"Nodict\" not found",
+       1},
+      {{"is-active", "T", "Lvel"},
+       "",
+       "VariableNotFound",
+       "variable \"Lvel\" not found in dictionary \"T\"; did you mean Lvl?",
+       1},
+      {{"value", "T", "Lvl"}, "", nullptr, "", 0},
+      {{"reset", "Nodict", "X"},
+       "",
+       "DictionaryNotFound",
+       "dictionary \"Nodict\" not found",
+       1},
+      {{"explain", "T", "vLl"},
+       "",
+       "VariableNotFound",
+       "variable \"vLl\" not found in dictionary \"T\"; did you mean Lvl?",
+       1},
+      {{"which", "T", "Nodict"},
+       "",
+       "DictionaryNotFound",
+       "dictionary \"Nodict\" not found",
+       1},
+      {{"is-active", "T"},
+       "",
+       "BadArguments",
+       "is-active takes 2 words, got 1 (usage: is-active DICO VAR)",
+       2},
+      {{"--jsno"}, "", "BadArguments", "unknown option \"--jsno\"", 2},
+      {{},
+       "name a\nbogus\n",
+       "BadArguments",
+       "standard input, line 2: unknown command \"bogus\"",
+       2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c._Args;
+    args.insert(args.begin(), "--json");
+    ProcessResult result = Script(c._Script, args);
+    EXPECT_EQ(result.exitStatus, c._iStatus) << result.err;
+    std::istringstream lines(result.out);
+    std::string last;
+    for (std::string line; std::getline(lines, line);) last = line;
+    const nlohmann::json object = nlohmann::json::parse(last);
+    if (!c._pCode) {
+      EXPECT_FALSE(object.contains("error")) << last;
+      continue;
+    }
+    EXPECT_EQ(object["error"]["code"], c._pCode) << last;
+    const std::string message = object["error"]["message"];
+    EXPECT_EQ(message.rfind(c._Message, 0), 0u) << message;
+    // The same words as the line on standard error.
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+  }
 }
 
 TEST_F(ZYNEscToolReportTest, NamesThatWouldBreakALineAreEscaped) {

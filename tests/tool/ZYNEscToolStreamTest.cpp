@@ -177,11 +177,15 @@ TEST_F(ZYNEscToolStreamTest, JsonIsJsonLinesWhateverTheLibraryPrints) {
   ProcessResult result =
       Run({"--json"}, "is-active T Lvl\nis-active T Missing\nname A\n");
   EXPECT_EQ(result.exitStatus, 1) << result.err;
+  // One line per command, the library's lines for it inside; those printed
+  // at the end of the run, after every command, lines of their own.
   const nlohmann::json expected = nlohmann::json::parse(R"json([
-    {"output": "ZYNEscVariables : Variable                                      Lvl   ACTIVATED in dico T : activation forced by environnement (current level)"},
-    {"command": "is-active", "arguments": ["T", "Lvl"], "result": 1},
-    {"output": "Variable Missing not found in dico T"},
-    {"command": "is-active", "arguments": ["T", "Missing"], "result": 0},
+    {"command": "is-active", "arguments": ["T", "Lvl"], "result": 1,
+     "output": ["ZYNEscVariables : Variable                                      Lvl   ACTIVATED in dico T : activation forced by environnement (current level)"]},
+    {"command": "is-active", "arguments": ["T", "Missing"], "result": 0,
+     "error": {"code": "VariableNotFound",
+               "message": "variable \"Missing\" not found in dictionary \"T\""},
+     "output": ["Variable Missing not found in dico T"]},
     {"command": "name", "arguments": ["A"], "result": "$A"},
     {"output": "# ZYNEscVariableODTDump report of T"},
     {"output": "variable Lvl 1"}])json");

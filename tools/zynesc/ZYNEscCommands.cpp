@@ -66,8 +66,11 @@ void ExplainDecision(const ZYNEscCommand& iCommand,
   HRESULT hr = ZYNEscVariablesManager::GetDecisionInfo(dicoName.c_str(),
                                                        varName.c_str(), info);
   if (hr != S_OK) {
-    if (!ZYNEscCheckFound("explain", dicoName, &varName)) ioReport.Miss();
-    iWriter.Result(iCommand, std::to_string(status) + " no decision", nullptr);
+    ZYNEscError error;
+    if (!ZYNEscCheckFound("explain", dicoName, &varName, &error))
+      ioReport.Miss();
+    iWriter.Result(iCommand, std::to_string(status) + " no decision", nullptr,
+                   error);
     return;
   }
   // A replay of a name the record does not hold reads 0: say so rather
@@ -103,10 +106,11 @@ void ListVariables(const ZYNEscCommand& iCommand,
   ZYNListValZYNString names;
   if (FAILED(
           ZYNEscVariablesManager::GetVariableNames(dicoName.c_str(), names))) {
-    std::fprintf(stderr, "zynesc: list: %s\n",
-                 ZYNEscDictionaryMissText(dicoName).c_str());
+    const ZYNEscError error{ZYNEscErrorCode::kDictionaryNotFound,
+                            ZYNEscDictionaryMissText(dicoName)};
+    std::fprintf(stderr, "zynesc: list: %s\n", error._Message.c_str());
     ioReport.Miss();
-    iWriter.Result(iCommand, "none", nullptr);
+    iWriter.Result(iCommand, "none", nullptr, error);
     return;
   }
   if (names.Size() == 0) iWriter.Line("empty");
@@ -168,6 +172,7 @@ void ZYNEscRunCheck(const ZYNEscCommand& iCommand,
                  "ZYN_DICTIONARY_PATH (%s): nothing checked\n",
                  folders.empty() ? "none" : folders.c_str());
   }
+  std::string refused;  // the files refused, for the JSON line's error
   for (const auto& [path, shadowedBy] : toCheck) {
     if (!shadowedBy.empty())
       iWriter.Line(ZYNEscOneLineWord(path) + " shadowed by " +
@@ -179,7 +184,10 @@ void ZYNEscRunCheck(const ZYNEscCommand& iCommand,
       iWriter.Line("warning: " + warning);
     iWriter.Line(ZYNEscOneLineWord(path) +
                  (check._bAccepted ? " accepted" : " refused"));
-    if (!check._bAccepted) ioReport.Refused();
+    if (!check._bAccepted) {
+      ioReport.Refused();
+      refused += (refused.empty() ? "" : ", ") + ZYNEscOneLineWord(path);
+    }
     nlohmann::ordered_json file = {{"file", path},
                                    {"accepted", check._bAccepted},
                                    {"faults", check._Faults},
@@ -187,7 +195,10 @@ void ZYNEscRunCheck(const ZYNEscCommand& iCommand,
     if (!shadowedBy.empty()) file["shadowedBy"] = shadowedBy;
     files.push_back(std::move(file));
   }
-  iWriter.Json(iCommand, std::move(files));
+  ZYNEscError error;
+  if (!refused.empty())
+    error = {ZYNEscErrorCode::kFileRefused, "refused: " + refused};
+  iWriter.Json(iCommand, std::move(files), error);
 }
 
 namespace {
@@ -212,6 +223,7 @@ void ZYNEscRunWhich(const ZYNEscCommand& iCommand,
                     const ZYNEscResultWriter& iWriter,
                     ZYNEscRunReport& ioReport) {
   nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  ZYNEscError error;  // the names not found, for the JSON line
   for (const std::string& name : iCommand._Args) {
     const ZYNEscSource source = ZYNEscFindSource(name);
     const std::string shown = ZYNEscOneLineWord(name);
@@ -222,9 +234,11 @@ void ZYNEscRunWhich(const ZYNEscCommand& iCommand,
     for (const std::string& path : source._Shadowed)
       iWriter.Line(shown + " shadows " + ZYNEscOneLineWord(path));
     if (source._eKind == ZYNEscSource::Kind::None) {
-      std::fprintf(stderr, "zynesc: which: %s\n",
-                   ZYNEscDictionaryMissText(name).c_str());
+      const std::string miss = ZYNEscDictionaryMissText(name);
+      std::fprintf(stderr, "zynesc: which: %s\n", miss.c_str());
       ioReport.Miss();
+      error._pCode = ZYNEscErrorCode::kDictionaryNotFound;
+      error._Message += (error._Message.empty() ? "" : "; ") + miss;
     }
     nlohmann::ordered_json entry = {{"name", name}, {"kind", pKind}};
     entry["path"] = source._Path.empty() ? nlohmann::ordered_json()
@@ -232,19 +246,25 @@ void ZYNEscRunWhich(const ZYNEscCommand& iCommand,
     entry["shadows"] = source._Shadowed;
     names.push_back(std::move(entry));
   }
-  iWriter.Json(iCommand, std::move(names));
+  iWriter.Json(iCommand, std::move(names), error);
 }
 
 namespace {
 
-// After a command that names a dictionary (and a variable) of its own:
-// the miss said and noted.
-void CheckFound(const ZYNEscCommand& iCommand, ZYNEscRunReport& ioReport) {
+// The result of a command that names a dictionary (and a variable) of its
+// own: the text line, then the miss said and noted, then the JSON line with
+// the miss as its error.
+void ResultChecked(const ZYNEscCommand& iCommand,
+                   const ZYNEscResultWriter& iWriter, ZYNEscRunReport& ioReport,
+                   std::string_view isText, nlohmann::ordered_json iResult) {
+  iWriter.Line(isText);
   const std::vector<std::string>& args = iCommand._Args;
   const std::string* pVarName = args.size() > 1 ? &args[1] : nullptr;
-  if (!ZYNEscCheckFound(std::string(iCommand.Name()).c_str(), args[0],
-                        pVarName))
+  ZYNEscError error;
+  if (!ZYNEscCheckFound(std::string(iCommand.Name()).c_str(), args[0], pVarName,
+                        &error))
     ioReport.Miss();
+  iWriter.Json(iCommand, std::move(iResult), error);
 }
 
 }  // namespace
@@ -267,13 +287,15 @@ void ZYNEscRunIsActive(const ZYNEscCommand& iCommand,
   const int nErrorsBefore = ZYNUnexpectedErrorCount();
   unsigned status = ZYNEscVariablesManager::IsActive(dicoName, varName);
   iWriter.Line(std::to_string(status));
-  if (iWriter.IsJson()) iWriter.Json(iCommand, status);
   const HRESULT found =
       args[0].empty() || args[1].empty() ||
               ZYNUnexpectedErrorCount() == nErrorsBefore
           ? S_OK
           : ZYNEscVariablesManager::FindLoadedVariable(dicoName, varName);
-  if (!ZYNEscCheckFound("is-active", args[0], &args[1], found)) ioReport.Miss();
+  ZYNEscError error;
+  if (!ZYNEscCheckFound("is-active", args[0], &args[1], found, &error))
+    ioReport.Miss();
+  if (iWriter.IsJson()) iWriter.Json(iCommand, status, error);
   if (ZYNEscValueWarningsPending()) ZYNEscNoteDictionary(args[0]);
 }
 
@@ -285,8 +307,7 @@ void ZYNEscRunValue(const ZYNEscCommand& iCommand,
   std::string value = ZYNEscVariablesManager::GetAfrValueFromVarName(
                           args[0].c_str(), args[1].c_str())
                           .ConvertToChar();
-  iWriter.Result(iCommand, value, value);
-  CheckFound(iCommand, ioReport);
+  ResultChecked(iCommand, iWriter, ioReport, value, value);
 }
 
 void ZYNEscRunName(const ZYNEscCommand& iCommand,
@@ -302,8 +323,7 @@ void ZYNEscRunReset(const ZYNEscCommand& iCommand,
                     ZYNEscRunReport& ioReport) {
   std::string code = CodeText(ZYNEscVariablesManager::ResetVariable(
       iCommand._Args[0].c_str(), iCommand._Args[1].c_str()));
-  iWriter.Result(iCommand, code, code);
-  CheckFound(iCommand, ioReport);
+  ResultChecked(iCommand, iWriter, ioReport, code, code);
 }
 
 void ZYNEscRunResetAll(const ZYNEscCommand& iCommand,
@@ -311,8 +331,7 @@ void ZYNEscRunResetAll(const ZYNEscCommand& iCommand,
                        ZYNEscRunReport& ioReport) {
   std::string code = CodeText(
       ZYNEscVariablesManager::ResetAllVariables(iCommand._Args[0].c_str()));
-  iWriter.Result(iCommand, code, code);
-  CheckFound(iCommand, ioReport);
+  ResultChecked(iCommand, iWriter, ioReport, code, code);
 }
 
 void ZYNEscRunRecordVersion(const ZYNEscCommand& iCommand,

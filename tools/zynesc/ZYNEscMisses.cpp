@@ -141,33 +141,38 @@ ZYNEscSource ZYNEscFindSource(const std::string& isName) {
 }
 
 bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
-                      const std::string* ipVarName) {
+                      const std::string* ipVarName, ZYNEscError* opError) {
   if (isDicoName.empty() || (ipVarName && ipVarName->empty())) return true;
   return ZYNEscCheckFound(
       isCommand, isDicoName, ipVarName,
       ZYNEscVariablesManager::FindLoadedVariable(
-          isDicoName.c_str(), ipVarName ? ipVarName->c_str() : ""));
+          isDicoName.c_str(), ipVarName ? ipVarName->c_str() : ""),
+      opError);
 }
 
 bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
-                      const std::string* ipVarName, HRESULT iFound) {
+                      const std::string* ipVarName, HRESULT iFound,
+                      ZYNEscError* opError) {
   if (isDicoName.empty() || (ipVarName && ipVarName->empty())) return true;
+  ZYNEscError error;
   if (iFound == E_FAIL) {
-    std::fprintf(stderr, "zynesc: %s: %s\n", isCommand,
-                 ZYNEscDictionaryMissText(isDicoName).c_str());
-    return false;
+    error = {ZYNEscErrorCode::kDictionaryNotFound,
+             ZYNEscDictionaryMissText(isDicoName)};
+  } else if (!ipVarName || iFound == S_OK) {
+    return true;
+  } else {
+    // A miss: the names are copied for the suggestion only. The dictionary
+    // is loaded, so asking loads and prints nothing.
+    ZYNListValZYNString list;
+    ZYNEscVariablesManager::GetVariableNames(isDicoName.c_str(), list);
+    std::vector<std::string> names;
+    for (int i = 1; i <= list.Size(); ++i)
+      names.emplace_back(list[i].ConvertToChar());
+    error = {ZYNEscErrorCode::kVariableNotFound,
+             "variable " + Quoted(*ipVarName) + " not found in dictionary " +
+                 Quoted(isDicoName) + Suggestion(*ipVarName, names)};
   }
-  if (!ipVarName || iFound == S_OK) return true;
-  // A miss: the names are copied for the suggestion only. The dictionary is
-  // loaded, so asking loads and prints nothing.
-  ZYNListValZYNString list;
-  ZYNEscVariablesManager::GetVariableNames(isDicoName.c_str(), list);
-  std::vector<std::string> names;
-  for (int i = 1; i <= list.Size(); ++i)
-    names.emplace_back(list[i].ConvertToChar());
-  std::fprintf(stderr, "zynesc: %s: variable %s not found in dictionary %s%s\n",
-               isCommand, Quoted(*ipVarName).c_str(),
-               Quoted(isDicoName).c_str(),
-               Suggestion(*ipVarName, names).c_str());
+  std::fprintf(stderr, "zynesc: %s: %s\n", isCommand, error._Message.c_str());
+  if (opError) *opError = std::move(error);
   return false;
 }

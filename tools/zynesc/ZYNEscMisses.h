@@ -7,19 +7,23 @@
 #include <vector>
 
 #include "ZYNComponentRegistry.h"
+#include "ZYNEscResultWriter.h"
 #include "ZYNTypes.h"
 
 // After a command on dictionary isDicoName (and variable *ipVarName, when
 // given) has run: false, with one line on standard error, when the
-// dictionary could not be created or does not hold the variable. Empty
-// names are left to the library's own answer (true). Constant time when
-// found (one question to the library, nothing copied).
+// dictionary could not be created or does not hold the variable, and the
+// miss in *opError when given (DictionaryNotFound or VariableNotFound, the
+// line's text). Empty names are left to the library's own answer (true).
+// Constant time when found (one question to the library, nothing copied).
 bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
-                      const std::string* ipVarName);
+                      const std::string* ipVarName,
+                      ZYNEscError* opError = nullptr);
 // The same with the library's answer iFound of FindLoadedVariable already
 // asked.
 bool ZYNEscCheckFound(const char* isCommand, const std::string& isDicoName,
-                      const std::string* ipVarName, HRESULT iFound);
+                      const std::string* ipVarName, HRESULT iFound,
+                      ZYNEscError* opError = nullptr);
 
 // Where a component name comes from, in the platform's search order.
 struct ZYNEscSource {

@@ -9,6 +9,23 @@
 
 #include "ZYNEscCommandLine.h"
 
+// The codes of "error" in a JSON line: why a command did not answer as
+// asked. A small set, documented on the zynesc page.
+namespace ZYNEscErrorCode {
+inline constexpr const char kBadArguments[] = "BadArguments";
+inline constexpr const char kDictionaryNotFound[] = "DictionaryNotFound";
+inline constexpr const char kVariableNotFound[] = "VariableNotFound";
+inline constexpr const char kFileRefused[] = "FileRefused";
+}  // namespace ZYNEscErrorCode
+
+// Why a command did not answer as asked: one of ZYNEscErrorCode and the
+// line said on standard error (without "zynesc: COMMAND: ").
+struct ZYNEscError {
+  const char* _pCode = nullptr;  // null: no error
+  std::string _Message;
+  explicit operator bool() const { return _pCode != nullptr; }
+};
+
 class ZYNEscResultWriter {
  public:
   explicit ZYNEscResultWriter(bool ibJson) : m_bJson(ibJson) {}
@@ -18,16 +35,19 @@ class ZYNEscResultWriter {
   void Line(std::string_view isText) const;
 
   // JSON mode: one line {"command", "arguments", "result"} for the command,
-  // placed as Line places its lines. Text mode: nothing.
-  void Json(const ZYNEscCommand& iCommand,
-            nlohmann::ordered_json iResult) const;
+  // with "output": [LINE...], the lines the library printed since zynesc's
+  // last line, when there are any, and "error": {"code", "message"} when
+  // iError holds one; placed as Line places its lines. Text mode: nothing.
+  void Json(const ZYNEscCommand& iCommand, nlohmann::ordered_json iResult,
+            const ZYNEscError& iError = {}) const;
 
   // Both: the text line and the command's JSON object, for the commands
   // whose result is one line.
   void Result(const ZYNEscCommand& iCommand, std::string_view isText,
-              nlohmann::ordered_json iResult) const {
+              nlohmann::ordered_json iResult,
+              const ZYNEscError& iError = {}) const {
     Line(isText);
-    Json(iCommand, std::move(iResult));
+    Json(iCommand, std::move(iResult), iError);
   }
 
   bool IsJson() const { return m_bJson; }
@@ -36,3 +56,7 @@ class ZYNEscResultWriter {
   bool m_bJson;
   mutable std::string m_Scratch;  // the line being written, its room kept
 };
+
+// JSON: the line of a command line or script line that was refused, {"error":
+// {"code": "BadArguments", "message": isMessage}}, written as zynesc's own.
+void ZYNEscWriteUsageErrorJson(const std::string& isMessage);

@@ -22,6 +22,8 @@ int ZYNEscRunScript(int iFd, const ZYNEscResultWriter& iWriter,
         ZYNEscRunCommand(command, iWriter, ioReport);
         break;
       case ZYNEscScriptLines::Kind::Refused:
+        if (iWriter.IsJson())
+          ZYNEscWriteUsageErrorJson("standard input, " + error);
         std::fprintf(stderr, "zynesc: standard input, %s\n", error.c_str());
         return 2;
     }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "ZYNProcess.h"
 
@@ -30,6 +31,9 @@ struct Output {
   // it wait.
   size_t _nCommitted = 0;
   std::string _OpenLine;  // JSON: the library's line not ended yet
+  // JSON: the library's lines since zynesc's last line, for the next
+  // command's line to take.
+  std::vector<std::string> _Pending;
   int _nFailures = 0;
   int _iLastErrno = 0;
   // The failures that the program has seen and reported; -1 until it asks.
@@ -85,15 +89,23 @@ void HoldLibraryLine(Output& ioOut, std::string_view isLine) {
   HoldJsonLine(ioOut, {{"output", isLine}});
 }
 
-// JSON: the library's open line as an object of its own.
+// JSON: the library's open line ended, among the pending ones.
 void EndOpenLibraryLine(Output& ioOut) {
   if (ioOut._OpenLine.empty()) return;
-  HoldLibraryLine(ioOut, ioOut._OpenLine);
+  ioOut._Pending.push_back(std::move(ioOut._OpenLine));
   ioOut._OpenLine.clear();
 }
 
-void Flush(Output& ioOut) {
+// JSON: the library's lines that no command took, each an object of its
+// own.
+void HoldPendingLines(Output& ioOut) {
   EndOpenLibraryLine(ioOut);
+  for (const std::string& line : ioOut._Pending) HoldLibraryLine(ioOut, line);
+  ioOut._Pending.clear();
+}
+
+void Flush(Output& ioOut) {
+  HoldPendingLines(ioOut);
   if (!ioOut._Held.empty()) WriteHeld(ioOut);
 }
 
@@ -177,7 +189,7 @@ void ZYNEscWriteOwnLine(std::string_view isLine) {
   Output& out = TheOutput();
   std::lock_guard<std::mutex> lock(out._Mutex);
   if (out._bJson) {
-    EndOpenLibraryLine(out);
+    HoldPendingLines(out);
   } else if (out._bLineOpen) {
     out._Held += '\n';
   }
@@ -194,15 +206,21 @@ void ZYNEscWriteLibraryBytes(std::string_view isBytes) {
     return;
   }
   for (size_t eol; (eol = isBytes.find('\n')) != std::string_view::npos;) {
-    if (out._OpenLine.empty()) {
-      HoldLibraryLine(out, isBytes.substr(0, eol));
-    } else {
-      out._OpenLine.append(isBytes.substr(0, eol));
-      EndOpenLibraryLine(out);
-    }
+    out._OpenLine.append(isBytes.substr(0, eol));
+    out._Pending.push_back(std::move(out._OpenLine));
+    out._OpenLine.clear();
     isBytes.remove_prefix(eol + 1);
   }
   out._OpenLine.append(isBytes);
+}
+
+std::vector<std::string> ZYNEscTakeLibraryLines() {
+  Output& out = TheOutput();
+  std::lock_guard<std::mutex> lock(out._Mutex);
+  EndOpenLibraryLine(out);
+  std::vector<std::string> lines;
+  lines.swap(out._Pending);
+  return lines;
 }
 
 void ZYNEscFlushOutputUpToLastLine() {

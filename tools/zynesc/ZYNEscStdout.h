@@ -8,7 +8,9 @@
 // both stays as it was when each result line was flushed.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Where the output buffer writes: descriptor iFd, as JSON Lines when ibJson,
 // written out at every line end when ibLineBuffered (a terminal), else when
@@ -26,14 +28,21 @@ void ZYNEscTrackStdout(bool ibJson);
 
 // zynesc's own line isLine (without line break), after what the library
 // printed before it. Text: a line the library left open is ended first.
-// JSON: isLine is one object; the library's open line, if any, becomes an
-// object of its own first. Costs a copy into the buffer.
+// JSON: isLine is one object; the library's lines that no command took
+// (ZYNEscTakeLibraryLines), its open line included, become objects
+// {"output":LINE} of their own first. Costs a copy into the buffer.
 void ZYNEscWriteOwnLine(std::string_view isLine);
 
-// Bytes the library printed. Text: as they are. JSON: one object
-// {"output":LINE} per line, a line left open kept until its end comes (or
-// until zynesc writes a line of its own, or the buffer is written out).
+// Bytes the library printed. Text: as they are. JSON: kept line by line for
+// the line of the command that printed them (ZYNEscTakeLibraryLines); those
+// no command takes become objects {"output":LINE} when zynesc writes a line
+// of its own or the buffer is written out.
 void ZYNEscWriteLibraryBytes(std::string_view isBytes);
+
+// JSON: the library's lines kept since zynesc's last line, a line left open
+// ended, handed over and forgotten: the running command's line holds them.
+// Text: none.
+std::vector<std::string> ZYNEscTakeLibraryLines();
 
 // Writes out what the buffer holds (one system call, none when empty).
 void ZYNEscFlushOutput();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZYNEscCommandLine.h"
@@ -28,6 +29,17 @@ constexpr int kUsageExitStatus = 2;
 int UsageError(const std::string& iText) {
   std::fprintf(stderr, "zynesc: %s\n", iText.c_str());
   return kUsageExitStatus;
+}
+
+// Whether the options of a refused command line ask for --json: the words
+// before the first that is no option, or before "--".
+bool OptionsAskJson(int iArgc, char** ipArgv) {
+  for (int i = 1; i < iArgc; ++i) {
+    const std::string_view word = ipArgv[i];
+    if (word == "--json") return true;
+    if (word == "--" || word.size() < 2 || word[0] != '-') break;
+  }
+  return false;
 }
 
 // The lines of a help or version request (one JSON object under --json),
@@ -56,8 +68,10 @@ void StartCaptureEarly() {
 
 int main(int argc, char** argv) {
   auto parsedArgs = ZYNEscParseArguments({argv + 1, argv + argc});
-  if (auto* pError = std::get_if<ZYNEscUsageError>(&parsedArgs))
+  if (auto* pError = std::get_if<ZYNEscUsageError>(&parsedArgs)) {
+    if (OptionsAskJson(argc, argv)) ZYNEscWriteUsageErrorJson(pError->_Text);
     return UsageError(pError->_Text);
+  }
   const ZYNEscInvocation& invocation = std::get<ZYNEscInvocation>(parsedArgs);
   const bool bJson = invocation._bJson;
 
