@@ -130,15 +130,19 @@ install(FILES
   DESTINATION ${ZYN_INSTALL_CMAKEDIR}
   COMPONENT Development)
 
-# pkg-config: paths relative to the prefix the file is installed under, so
-# that a relocated installation still works.
-file(RELATIVE_PATH _zyn_pc_to_prefix
-     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
-     ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" _zyn_pc_to_prefix "${_zyn_pc_to_prefix}")
-set(ZYN_PC_PREFIX "\${pcfiledir}/${_zyn_pc_to_prefix}")
+# pkg-config: the paths of the prefix the files are installed under, known
+# only at install time (cmake --install --prefix), written there whole and
+# canonical (PREFIX/lib, not PREFIX/lib/pkgconfig/../../lib). A moved
+# installation is read with pkg-config --define-prefix, which takes the
+# prefix from where the file lies.
+set(ZYN_PC_PREFIX "@ZYN_PC_PREFIX@")  # kept for the install-time pass
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zynescsystemitf.pc.in
-               ${PROJECT_BINARY_DIR}/zynescsystemitf.pc @ONLY)
+               ${PROJECT_BINARY_DIR}/zynescsystemitf.pc.in @ONLY)
+install(CODE "
+  get_filename_component(ZYN_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  configure_file(\"${PROJECT_BINARY_DIR}/zynescsystemitf.pc.in\"
+                 \"${PROJECT_BINARY_DIR}/zynescsystemitf.pc\" @ONLY)"
+  COMPONENT Development)
 install(FILES ${PROJECT_BINARY_DIR}/zynescsystemitf.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT Development)

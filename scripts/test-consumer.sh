@@ -4,8 +4,12 @@
 # package (find_package(ZYNEscSystemItf CONFIG REQUIRED)) and through
 # pkg-config, with no setting but ZYN_DICTIONARY_PATH: the modules come from
 # the installation. Then moves the prefix and does it again from there, with
-# the installed zynesc. Checks that the README's first program is
-# examples/consumer/first_use.cpp. Exits non-zero on the first failure.
+# the installed zynesc (pkg-config reading the moved files with
+# --define-prefix). Then builds the same programs with the source tree
+# itself inside another project, through add_subdirectory and through
+# FetchContent from the local tree (no network). Checks that the README's
+# first program is examples/consumer/first_use.cpp. Exits non-zero on the
+# first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -47,18 +51,31 @@ libdir_in_prefix="$(cmake -N -LA build/install 2>/dev/null |
   sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')"
 [ -n "$libdir_in_prefix" ] || fail "no CMAKE_INSTALL_LIBDIR in build/install"
 
+# pkg-config, with the options of the installation being checked
+# ($pc_options: --define-prefix for a moved one).
+pc_options=""
+pc() {
+  # shellcheck disable=SC2086
+  pkg-config $pc_options "$@"
+}
+
 # What the installation at $1 must hold.
 check_installation() {
   local prefix="$1" libdir soname
   export PKG_CONFIG_PATH="$prefix/$libdir_in_prefix/pkgconfig"
   [ -d "$PKG_CONFIG_PATH" ] ||
     fail "no pkgconfig folder installed in $libdir_in_prefix"
-  pkg-config --exists zynescsystemitf || fail "zynescsystemitf.pc not usable"
-  [ "$(pkg-config --modversion zynescsystemitf)" = "$version" ] ||
+  pc --exists zynescsystemitf || fail "zynescsystemitf.pc not usable"
+  [ "$(pc --modversion zynescsystemitf)" = "$version" ] ||
     fail "pkg-config version is not $version"
-  libdir="$(pkg-config --variable=libdir zynescsystemitf)"
+  libdir="$(pc --variable=libdir zynescsystemitf)"
+  # Canonical paths: the prefix's own, no "pkgconfig/../..".
+  [ "$libdir" = "$prefix/$libdir_in_prefix" ] ||
+    fail "pkg-config libdir is $libdir, not $prefix/$libdir_in_prefix"
   local includedir components
-  includedir="$(pkg-config --variable=includedir zynescsystemitf)"
+  includedir="$(pc --variable=includedir zynescsystemitf)"
+  [ "$includedir" = "$prefix/include" ] ||
+    fail "pkg-config includedir is $includedir, not $prefix/include"
   components="$libdir/ZYNEscSystemItf/components"
   for path in \
     "$includedir/ZYNEscSystemItf/ZYNIEscSubject.h" \
@@ -152,7 +169,7 @@ check_consumers() {
     # shellcheck disable=SC2046
     quiet c++ -std=c++20 -Wall -Wextra -Werror \
       "$root/examples/consumer/$program.cpp" \
-      $(pkg-config --cflags --libs zynescsystemitf) -Wl,-rpath,"$libdir" \
+      $(pc --cflags --libs zynescsystemitf) -Wl,-rpath,"$libdir" \
       -o "$build/pc_$program"
   done
   check_output "$where, pkg-config, consumer" "$expected_consumer" \
@@ -195,6 +212,41 @@ check_consumers() {
      "$zynesc" is-active DemoFeatures DemoShipped' "$prefix/bin/zynesc"
 }
 
+# Builds both programs with the source tree inside another project ($1:
+# add_subdirectory or FetchContent), which gets neither the tree's tests nor
+# its benchmarks nor its warnings as errors, and runs them from that build.
+check_source_tree_consumer() {
+  local how="$1" project="$work/$1" build="$work/build-$1"
+  mkdir -p "$project"
+  {
+    echo "cmake_minimum_required(VERSION 3.25)"
+    echo "project(ZYNEscSystemItfIn${how} LANGUAGES CXX)"
+    if [ "$how" = add_subdirectory ]; then
+      echo "add_subdirectory(\"$root\" ZYNEscSystemItf)"
+    else
+      echo "include(FetchContent)"
+      echo "FetchContent_Declare(ZYNEscSystemItf SOURCE_DIR \"$root\")"
+      echo "FetchContent_MakeAvailable(ZYNEscSystemItf)"
+    fi
+    echo "foreach(program consumer first_use)"
+    echo "  add_executable(zyn_\${program} \"$root/examples/consumer/\${program}.cpp\")"
+    echo "  target_link_libraries(zyn_\${program} PRIVATE ZYNEscSystemItf::ZYNEscSystemItf)"
+    echo "endforeach()"
+  } >"$project/CMakeLists.txt"
+  quiet cmake -S "$project" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DFETCHCONTENT_FULLY_DISCONNECTED=ON
+  local setting
+  for setting in ZYN_BUILD_TESTS ZYN_BUILD_BENCHMARKS ZYN_WARNINGS_AS_ERRORS; do
+    cmake -N -L "$build" 2>/dev/null | grep -qx "$setting:BOOL=OFF" ||
+      fail "$how: $setting is not off for the project that includes the tree"
+  done
+  quiet cmake --build "$build" -j "$jobs"
+  check_output "$how, consumer" "$expected_consumer" "$build/zyn_consumer"
+  check_output "$how, first_use" "$expected_first_use" "$build/zyn_first_use"
+}
+
 check_consumers "$work/prefix" "installed"
 mv "$work/prefix" "$work/moved"
-check_consumers "$work/moved" "moved"
+pc_options=--define-prefix check_consumers "$work/moved" "moved"
+check_source_tree_consumer add_subdirectory
+check_source_tree_consumer FetchContent

@@ -94,12 +94,12 @@ const ZYNEscOptionShape* FindOption(const ZYNEscCommandRow& iRow,
   return nullptr;
 }
 
-// The words after the name of a command alone on its line, its options
+// The words after the name of a command that takes options, its options
 // among them: "--" ends them, and every later word that is not an option
 // goes to an option that takes the rest once it is given.
-std::string ReadAloneWords(const ZYNEscCommandRow& iRow,
-                           const std::string_view* ipWords, size_t inWords,
-                           ZYNEscCommand& ioCommand) {
+std::string ReadOptionsAndWords(const ZYNEscCommandRow& iRow,
+                                const std::string_view* ipWords, size_t inWords,
+                                ZYNEscCommand& ioCommand) {
   const std::string name(iRow._Name);
   const ZYNEscOptionShape* pRest = nullptr;
   bool bOptionsEnded = iRow._Options.empty();
@@ -109,14 +109,18 @@ std::string ReadAloneWords(const ZYNEscCommandRow& iRow,
       bOptionsEnded = true;
       continue;
     }
-    if (bOptionsEnded || word.size() < 2 || word.substr(0, 2) != "--") {
+    const ZYNEscOptionShape* pOption =
+        bOptionsEnded ? nullptr : FindOption(iRow, word);
+    // A word is an option when the row names it (such as "-o"); any other
+    // word starting with "--" is an unknown one.
+    if (!pOption &&
+        (bOptionsEnded || word.size() < 2 || word.substr(0, 2) != "--")) {
       if (pRest)
         ioCommand._Options.push_back({pRest->_pName, true, std::string(word)});
       else
         ioCommand._Args.emplace_back(word);
       continue;
     }
-    const ZYNEscOptionShape* pOption = FindOption(iRow, word);
     if (!pOption) {
       std::vector<std::string> names;
       for (const ZYNEscOptionShape& option : iRow._Options)
@@ -189,10 +193,11 @@ std::string ParseWordsInto(const std::string_view* ipWords, size_t inWords,
   ioCommand._pRow = pRow;
   ioCommand._Options.clear();
   std::string fault;
-  if (ibAlone) {
+  if (!pRow->_Options.empty()) {
     ioCommand._Args.clear();
-    fault = ReadAloneWords(*pRow, ipWords + 1, inWords - 1, ioCommand);
+    fault = ReadOptionsAndWords(*pRow, ipWords + 1, inWords - 1, ioCommand);
   } else {
+    // The words keep their room from one line of a script to the next.
     const size_t nGiven = inWords - 1;
     fault = CountFault(*pRow, nGiven);
     if (!fault.empty()) return fault;

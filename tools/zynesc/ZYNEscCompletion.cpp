@@ -125,15 +125,16 @@ ZYNEscCompletion ForCommand(const ZYNEscCommandRow& iRow,
     const std::string& word = iWords[i];
     if (!bOptionsEnded && word == "--") {
       bOptionsEnded = true;
-    } else if (!bOptionsEnded && IsOption(word)) {
-      const ZYNEscOptionShape* pOption = FindOption(iRow, word);
-      if (!pOption) continue;
+    } else if (const ZYNEscOptionShape* pOption =
+                   bOptionsEnded ? nullptr : FindOption(iRow, word)) {
       if (pOption->_eTakes == Takes::Rest) pRest = pOption;
       const bool bValue =
           pOption->_eTakes == Takes::Value || pOption->_eTakes == Takes::Values;
       if (bValue && i + 1 == iCurrent)
         return ForKind(pOption->_eValue, iRow, positional);
       if (bValue) ++i;
+    } else if (!bOptionsEnded && IsOption(word)) {
+      continue;  // unknown: the command line's reading refuses it
     } else if (!pRest) {
       positional.push_back(word);
     }
