@@ -11,9 +11,6 @@ namespace {
 
 using Takes = ZYNEscOptionShape::Takes;
 
-constexpr const char* kOptions[] = {"--json",    "--help", "-h",
-                                    "--version", "-V",     "--"};
-
 // The hidden option of the completion script: never suggested.
 constexpr std::string_view kCompleteOption = "--complete";
 
@@ -87,13 +84,6 @@ std::string IntegerFault(const ZYNEscCommandRow& iRow,
   return "";
 }
 
-const ZYNEscOptionShape* FindOption(const ZYNEscCommandRow& iRow,
-                                    std::string_view isName) {
-  for (const ZYNEscOptionShape& option : iRow._Options)
-    if (isName == option._pName) return &option;
-  return nullptr;
-}
-
 // The words after the name of a command that takes options, its options
 // among them: "--" ends them, and every later word that is not an option
 // goes to an option that takes the rest once it is given.
@@ -110,7 +100,7 @@ std::string ReadOptionsAndWords(const ZYNEscCommandRow& iRow,
       continue;
     }
     const ZYNEscOptionShape* pOption =
-        bOptionsEnded ? nullptr : FindOption(iRow, word);
+        bOptionsEnded ? nullptr : iRow.FindOption(word);
     // A word is an option when the row names it (such as "-o"); any other
     // word starting with "--" is an unknown one.
     if (!pOption &&
@@ -271,7 +261,7 @@ std::variant<ZYNEscInvocation, ZYNEscUsageError> ZYNEscParseArguments(
                                                         : nullptr;
     if (!pFlag)
       return ZYNEscUsageError{"unknown option " + Shown(word) +
-                              DidYouMean(word, kOptions) +
+                              DidYouMean(word, ZYNEscProgramOptions()) +
                               " (zynesc --help lists the options)"};
     if (*pFlag)
       return ZYNEscUsageError{"option " + Shown(word) + " given twice"};

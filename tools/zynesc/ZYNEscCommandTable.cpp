@@ -123,9 +123,21 @@ constexpr ZYNEscCommandRow kCommands[] = {
      ._pTooFew = "no log given"},
 };
 
+constexpr const char* kProgramOptions[] = {"--json",    "--help", "-h",
+                                           "--version", "-V",     "--"};
+
 }  // namespace
 
+std::span<const char* const> ZYNEscProgramOptions() { return kProgramOptions; }
+
 std::span<const ZYNEscCommandRow> ZYNEscCommandTable() { return kCommands; }
+
+const ZYNEscOptionShape* ZYNEscCommandRow::FindOption(
+    std::string_view isName) const {
+  for (const ZYNEscOptionShape& option : _Options)
+    if (isName == option._pName) return &option;
+  return nullptr;
+}
 
 const ZYNEscCommandRow* ZYNEscFindCommand(std::string_view isName) {
   for (const ZYNEscCommandRow& row : kCommands)

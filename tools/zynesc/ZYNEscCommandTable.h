@@ -69,7 +69,13 @@ struct ZYNEscCommandRow {
   const char* _pTooFew = nullptr;
 
   bool Alone() const { return _pRunAlone != nullptr; }
+  // The option named isName; null when the row has none of that name.
+  const ZYNEscOptionShape* FindOption(std::string_view isName) const;
 };
+
+// The program's options, before the command, as the help lists them: --json,
+// --help, -h, --version, -V and "--".
+std::span<const char* const> ZYNEscProgramOptions();
 
 // Every command, in the order the help lists them.
 std::span<const ZYNEscCommandRow> ZYNEscCommandTable();

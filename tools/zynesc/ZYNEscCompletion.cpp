@@ -17,9 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Takes = ZYNEscOptionShape::Takes;
 
-constexpr const char* kOptions[] = {"--json",    "--help", "-h",
-                                    "--version", "-V",     "--"};
-
 bool OnOneLine(std::string_view isWord) {
   return std::none_of(isWord.begin(), isWord.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
@@ -104,13 +101,6 @@ ZYNEscCompletion ForKind(ZYNEscWordKind ieKind, const ZYNEscCommandRow& iRow,
   return completion;
 }
 
-const ZYNEscOptionShape* FindOption(const ZYNEscCommandRow& iRow,
-                                    std::string_view isName) {
-  for (const ZYNEscOptionShape& option : iRow._Options)
-    if (isName == option._pName) return &option;
-  return nullptr;
-}
-
 // The completion of the word at iCurrent, the command's name at iName.
 ZYNEscCompletion ForCommand(const ZYNEscCommandRow& iRow,
                             const std::vector<std::string>& iWords,
@@ -126,7 +116,7 @@ ZYNEscCompletion ForCommand(const ZYNEscCommandRow& iRow,
     if (!bOptionsEnded && word == "--") {
       bOptionsEnded = true;
     } else if (const ZYNEscOptionShape* pOption =
-                   bOptionsEnded ? nullptr : FindOption(iRow, word)) {
+                   bOptionsEnded ? nullptr : iRow.FindOption(word)) {
       if (pOption->_eTakes == Takes::Rest) pRest = pOption;
       const bool bValue =
           pOption->_eTakes == Takes::Value || pOption->_eTakes == Takes::Values;
@@ -174,7 +164,8 @@ ZYNEscCompletion ZYNEscComplete(const std::vector<std::string>& iWords) {
                           iWords[current][0] == '-' &&
                           (i == 0 || iWords[i - 1] != "--");
     if (bOptions) {
-      completion._Words.assign(std::begin(kOptions), std::end(kOptions));
+      for (const char* pOption : ZYNEscProgramOptions())
+        completion._Words.emplace_back(pOption);
     } else {
       for (const ZYNEscCommandRow& row : ZYNEscCommandTable())
         completion._Words.emplace_back(row._Name);
