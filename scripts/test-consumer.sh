@@ -5,9 +5,10 @@
 # pkg-config, with no setting but ZYN_DICTIONARY_PATH: the modules come from
 # the installation. Then moves the prefix and does it again from there, with
 # the installed zynesc (pkg-config reading the moved files with
-# --define-prefix). Then builds the same programs with the source tree
-# itself inside another project, through add_subdirectory and through
-# FetchContent from the local tree (no network). Checks that the README's
+# --define-prefix). Then builds the first program with the source tree
+# itself inside another project, through the add_subdirectory and the
+# FetchContent project files of the pages (from the local tree, no
+# network). Checks that the README's
 # first program is examples/consumer/first_use.cpp. Exits non-zero on the
 # first failure.
 set -euo pipefail
@@ -212,27 +213,28 @@ check_consumers() {
      "$zynesc" is-active DemoFeatures DemoShipped' "$prefix/bin/zynesc"
 }
 
-# Builds both programs with the source tree inside another project ($1:
-# add_subdirectory or FetchContent), which gets neither the tree's tests nor
-# its benchmarks nor its warnings as errors, and runs them from that build.
+# The project file the pages show after the marker line
+# "<!-- example: cmake $1 -->" (README.md or a page of doc/), whole.
+page_project() {
+  awk -v marker="<!-- example: cmake $1 -->" '
+    $0 == marker { marked = 1; next }
+    marked && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' README.md doc/*.md
+}
+
+# Builds first_use with the source tree inside another project, through the
+# project file the pages show for $1 (add_subdirectory or FetchContent, from
+# this tree: no network), and runs it from that build. The including project
+# gets neither the tree's tests nor its benchmarks nor its warnings as
+# errors.
 check_source_tree_consumer() {
-  local how="$1" project="$work/$1" build="$work/build-$1"
+  local how="$1" project="$work/$1" build="$work/build-$1" text
+  text="$(page_project "$how")"
+  [ -n "$text" ] || fail "no project file for $how on the pages"
   mkdir -p "$project"
-  {
-    echo "cmake_minimum_required(VERSION 3.25)"
-    echo "project(ZYNEscSystemItfIn${how} LANGUAGES CXX)"
-    if [ "$how" = add_subdirectory ]; then
-      echo "add_subdirectory(\"$root\" ZYNEscSystemItf)"
-    else
-      echo "include(FetchContent)"
-      echo "FetchContent_Declare(ZYNEscSystemItf SOURCE_DIR \"$root\")"
-      echo "FetchContent_MakeAvailable(ZYNEscSystemItf)"
-    fi
-    echo "foreach(program consumer first_use)"
-    echo "  add_executable(zyn_\${program} \"$root/examples/consumer/\${program}.cpp\")"
-    echo "  target_link_libraries(zyn_\${program} PRIVATE ZYNEscSystemItf::ZYNEscSystemItf)"
-    echo "endforeach()"
-  } >"$project/CMakeLists.txt"
+  printf '%s\n' "${text//\/path\/to\/ZYNEscSystemItf/$root}" \
+    >"$project/CMakeLists.txt"
+  cp examples/consumer/first_use.cpp "$project/"
   quiet cmake -S "$project" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DFETCHCONTENT_FULLY_DISCONNECTED=ON
   local setting
@@ -241,8 +243,7 @@ check_source_tree_consumer() {
       fail "$how: $setting is not off for the project that includes the tree"
   done
   quiet cmake --build "$build" -j "$jobs"
-  check_output "$how, consumer" "$expected_consumer" "$build/zyn_consumer"
-  check_output "$how, first_use" "$expected_first_use" "$build/zyn_first_use"
+  check_output "$how, first_use" "$expected_first_use" "$build/first_use"
 }
 
 check_consumers "$work/prefix" "installed"
