@@ -237,9 +237,10 @@ check_source_tree_consumer() {
   cp examples/consumer/first_use.cpp "$project/"
   quiet cmake -S "$project" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DFETCHCONTENT_FULLY_DISCONNECTED=ON
-  local setting
+  local setting cache
+  cache="$(cmake -N -L "$build" 2>/dev/null)"
   for setting in ZYN_BUILD_TESTS ZYN_BUILD_BENCHMARKS ZYN_WARNINGS_AS_ERRORS; do
-    cmake -N -L "$build" 2>/dev/null | grep -qx "$setting:BOOL=OFF" ||
+    grep -qx "$setting:BOOL=OFF" <<<"$cache" ||
       fail "$how: $setting is not off for the project that includes the tree"
   done
   quiet cmake --build "$build" -j "$jobs"
