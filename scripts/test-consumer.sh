@@ -7,7 +7,7 @@
 # the installed zynesc (pkg-config reading the moved files with
 # --define-prefix). Then builds the first program with the source tree
 # itself inside another project, through the add_subdirectory and the
-# FetchContent project files of the pages (from the local tree, no
+# FetchContent project files of the C++ API page (from the local tree, no
 # network). Checks that the README's
 # first program is examples/consumer/first_use.cpp. Exits non-zero on the
 # first failure.
@@ -190,7 +190,8 @@ check_consumers() {
   check_output "$where, the C++ API page's CMake project" \
     "$expected_first_use" "$build/doc-cmake/build/app"
   printf '%s\n' "$doc_pkg_config" |
-    sed "s|\$HOME/zynesc/lib|$libdir|g; s|\$HOME/zynesc|$prefix|g" \
+    sed "s|\$HOME/zynesc/lib|$libdir|g; s|\$HOME/zynesc|$prefix|g;
+         s|pkg-config |pkg-config $pc_options |g" \
     >"$build/doc-pc/build.sh"
   (cd "$build/doc-pc" && quiet bash -e build.sh)
   check_output "$where, the C++ API page's pkg-config commands" \
@@ -213,24 +214,15 @@ check_consumers() {
      "$zynesc" is-active DemoFeatures DemoShipped' "$prefix/bin/zynesc"
 }
 
-# The project file the pages show after the marker line
-# "<!-- example: cmake $1 -->" (README.md or a page of doc/), whole.
-page_project() {
-  awk -v marker="<!-- example: cmake $1 -->" '
-    $0 == marker { marked = 1; next }
-    marked && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' README.md doc/*.md
-}
-
 # Builds first_use with the source tree inside another project, through the
-# project file the pages show for $1 (add_subdirectory or FetchContent, from
+# C++ API page's project file for $1 (add_subdirectory or FetchContent, from
 # this tree: no network), and runs it from that build. The including project
 # gets neither the tree's tests nor its benchmarks nor its warnings as
 # errors.
 check_source_tree_consumer() {
   local how="$1" project="$work/$1" build="$work/build-$1" text
-  text="$(page_project "$how")"
-  [ -n "$text" ] || fail "no project file for $how on the pages"
+  text="$(block_after doc/cpp-api.md "<!-- consumer: $how -->")"
+  [ -n "$text" ] || fail "doc/cpp-api.md lacks its $how project"
   mkdir -p "$project"
   printf '%s\n' "${text//\/path\/to\/ZYNEscSystemItf/$root}" \
     >"$project/CMakeLists.txt"
@@ -244,7 +236,7 @@ check_source_tree_consumer() {
       fail "$how: $setting is not off for the project that includes the tree"
   done
   quiet cmake --build "$build" -j "$jobs"
-  check_output "$how, first_use" "$expected_first_use" "$build/first_use"
+  check_output "$how, first_use" "$expected_first_use" "$build/app"
 }
 
 check_consumers "$work/prefix" "installed"

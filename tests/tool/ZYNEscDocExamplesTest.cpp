@@ -152,6 +152,7 @@ const Example kExamples[] = {
     {"doc/settings.md", "dump"},
     {"doc/coverage.md", "campaign"},
     {"doc/zynesc.md", "miss"},
+    {"doc/zynesc.md", "json-errors"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, DocExample, ::testing::ValuesIn(kExamples));
