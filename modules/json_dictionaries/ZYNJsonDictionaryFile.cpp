@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "ZYNByteCount.h"
 #include "ZYNJsonDictionaryParser.h"
 #include "ZYNQuotedText.h"
 
@@ -32,17 +34,13 @@ const char* Describe(mode_t iMode) {
 std::optional<std::size_t> MaxBytes(std::string& oReason) {
   const char* pValue = std::getenv(kMaxBytesSetting);
   if (!pValue || !*pValue) return kZYNJsonDictionaryDefaultMaxBytes;
-  std::size_t iMax = 0;
-  for (const char* p = pValue; *p; ++p) {
-    if (*p < '0' || *p > '9' ||
-        iMax > (static_cast<std::size_t>(-1) - 9) / 10) {
-      oReason = std::string(kMaxBytesSetting) + " is " +
-                zyn::text::Quoted(pValue) + ", not a number of bytes";
-      return std::nullopt;
-    }
-    iMax = iMax * 10 + static_cast<std::size_t>(*p - '0');
+  const std::optional<std::uint64_t> iMax = zyn::text::ParseByteCount(pValue);
+  if (!iMax || *iMax > SIZE_MAX) {
+    oReason = std::string(kMaxBytesSetting) + " is " +
+              zyn::text::Quoted(pValue) + ", not a number of bytes";
+    return std::nullopt;
   }
-  return iMax;
+  return static_cast<std::size_t>(*iMax);
 }
 
 std::string TooLarge(std::size_t iSize, std::size_t iMax) {

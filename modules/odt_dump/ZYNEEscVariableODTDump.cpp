@@ -1,26 +1,27 @@
 // The dump component "ZYNEscVariableODTDump": when the library launches it
 // (creates it for CLSID_ZYNBaseUnknown), it writes the report of the
 // dictionary whose dump is pending to the file named by ZYN_ESC_DUMP_FILE, or
-// to standard output when the setting is absent or empty. Created for any
+// to standard output when the setting is absent or empty. The file is
+// replaced whole; a link at its name is refused, never followed. Created for any
 // other interface (as when its name is asked for as a dictionary's), it
 // neither runs nor is created.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNODTDumpReport.h"
+#include "ZYNOutputFile.h"
 #include "ZYNProcess.h"
 #include "ZYNQuotedText.h"
 
 namespace {
 
 // One line on standard error naming the dump file and why it was not written.
-void ReportWriteFailure(const char* iPath, int iError) {
+void ReportWriteFailure(const char* iPath, const std::string& iReason) {
   std::fprintf(stderr, "ZYNEscVariableODTDump: cannot write %s: %s\n",
-               zyn::text::OneLineName(iPath).c_str(), std::strerror(iError));
+               zyn::text::OneLineName(iPath).c_str(), iReason.c_str());
 }
 
 void WriteReport() {
@@ -39,19 +40,11 @@ void WriteReport() {
     std::fflush(stdout);
     return;
   }
-  std::FILE* pFile = std::fopen(pPath, "w");
-  if (!pFile) {
-    ReportWriteFailure(pPath, errno);
-    return;
-  }
-  // A full device refuses the text only when the buffer is flushed: flush
-  // before closing so that the reason is the write's own.
-  errno = 0;
-  int iError = 0;
-  if (std::fputs(text.c_str(), pFile) < 0 || std::fflush(pFile) != 0)
-    iError = errno ? errno : EIO;
-  if (std::fclose(pFile) != 0 && !iError) iError = errno ? errno : EIO;
-  if (iError) ReportWriteFailure(pPath, iError);
+  // Replaced whole through a new file, never written through a link planted
+  // at its name.
+  std::string reason;
+  if (!ZYNReplaceOutputFile(pPath, text, reason))
+    ReportWriteFailure(pPath, reason);
 }
 
 // Does its work while it is created; the caller only releases it.

@@ -28,6 +28,16 @@ std::string FolderOf(const std::string& iPath);
 int WriteWholeKeepingOpen(const std::string& iPath, std::string_view iText,
                           std::string& oError);
 
+// The replacement of WriteWholeKeepingOpen without its texts: -1 with
+// oError set to the errno of the step that failed, and *opTemporaryFailed
+// (when given) true when the temporary file could not be created.
+int ReplaceKeepingOpen(const std::string& iPath, std::string_view iText,
+                       int& oError, bool* opTemporaryFailed = nullptr);
+
+// Writes iText to iFd where it stands, retrying short writes and EINTR. False
+// with errno set (ENOSPC when nothing more is taken).
+bool WriteAll(int iFd, std::string_view iText);
+
 // Writes iText at offset iOffset of iFd, retrying short writes and EINTR.
 // False with errno set.
 bool WriteAllAt(int iFd, std::string_view iText, long long iOffset);

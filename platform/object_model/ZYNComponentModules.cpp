@@ -1,6 +1,7 @@
 // Loading component modules: one by name, or every module of a search
 // folder's file-factory subfolder before a search by file.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,25 +20,34 @@ namespace zyn::platform {
 
 bool LoadComponentModule(const std::string& iPath) {
   const std::string shown = zyn::text::OneLineName(iPath);
-  if (std::string why = ModuleDistrustReason(iPath); !why.empty()) {
+  int iFolder = -1;
+  std::string name;
+  if (std::string why = OpenTrustedModule(iPath, iFolder, name);
+      !why.empty()) {
     WriteErrorLine("ZYNInstantiateComponent: not loading \"" + shown +
                    "\": " + why);
     return false;
   }
-  // The loader's reason names the file: its control bytes are escaped too.
-  // The file itself, links followed, is what was examined: loading it by
-  // that name leaves no link to swap in between. Never closed: the
-  // module's factories and meta classes stay in use.
-  std::error_code error;
-  const std::string real = std::filesystem::canonical(iPath, error).string();
-  if (error || !dlopen(real.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
-    const char* pReason = error ? nullptr : dlerror();
-    WriteErrorLine(
-        "ZYNInstantiateComponent: cannot load component module \"" + shown +
-        "\": " +
-        (error ? error.message()
-               : zyn::text::HexEscaped(pReason ? pReason : "unknown error",
-                                       zyn::text::IsControlByte)));
+  // Loaded from the folder examined and held open, under the name examined
+  // in it: nobody else can change that folder's entries, and a folder
+  // swapped above it changes nothing. Through the folder rather than the
+  // file, so that the module's $ORIGIN is its real folder. The folder stays
+  // open, as the module stays loaded: its name is the module's for good.
+  const std::string loaded =
+      "/proc/self/fd/" + std::to_string(iFolder) + "/" + name;
+  if (!dlopen(loaded.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    const char* pReason = dlerror();
+    std::string reason = pReason ? pReason : "unknown error";
+    ::close(iFolder);
+    // The loader's reason names the file as it was loaded: named as the
+    // caller named it, its control bytes escaped too.
+    for (std::size_t at = 0;
+         (at = reason.find(loaded, at)) != std::string::npos;
+         at += iPath.size())
+      reason.replace(at, loaded.size(), iPath);
+    WriteErrorLine("ZYNInstantiateComponent: cannot load component module \"" +
+                   shown + "\": " +
+                   zyn::text::HexEscaped(reason, zyn::text::IsControlByte));
     return false;
   }
   ZYNOMModule::RunPendingInitializers();
@@ -73,6 +83,16 @@ void LoadFileFactoryModules(const std::vector<std::string>& iFolders) {
   for (const std::string& folder : iFolders) {
     fs::path subfolder = fs::path(folder) / kFileFactoryFolder;
     if (!s_pSeen->insert(subfolder.string()).second) continue;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(subfolder, error))) continue;
+    // A search folder others can change could hold any folder under that
+    // name (a link to a system folder): none of it is loaded.
+    if (std::string why = FolderDistrustReason(folder); !why.empty()) {
+      WriteErrorLine("ZYNInstantiateComponent: not loading \"" +
+                     zyn::text::OneLineName(subfolder.string()) +
+                     "\": " + why);
+      continue;
+    }
     for (const std::string& module : ModulesIn(subfolder))
       LoadComponentModule(module);
   }

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "ZYNOutputFile.h"
 #include "ZYNPlatformCallLog.h"
 
 #include "ZYNPlatformReport.h"
@@ -105,7 +106,9 @@ void ZYNLogPlatformCall(const char* iEntryPoint) {
   if (!pLogPath || !*pLogPath || !iEntryPoint) return;
   // Called from static initialisers: leave errno as it was.
   int iSavedErrno = errno;
-  int fd = ::open(pLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link planted at the log's name.
+  std::string ignoredReason;
+  int fd = ZYNOpenOutputForAppend(pLogPath, ignoredReason);
   if (fd >= 0) {
     std::string entry = std::string(iEntryPoint) + "\n";
     ssize_t iWritten = ::write(fd, entry.data(), entry.size());

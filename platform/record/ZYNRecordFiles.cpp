@@ -110,13 +110,29 @@ bool WriteAllAt(int iFd, std::string_view iText, long long iOffset) {
   return true;
 }
 
-int WriteWholeKeepingOpen(const std::string& iPath, std::string_view iText,
-                          std::string& oError) {
+bool WriteAll(int iFd, std::string_view iText) {
+  while (!iText.empty()) {
+    ssize_t written = write(iFd, iText.data(), iText.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    iText.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+int ReplaceKeepingOpen(const std::string& iPath, std::string_view iText,
+                       int& oError, bool* opTemporaryFailed) {
   std::string tempPath;
   int fd = CreateTemporary(iPath, tempPath);
+  if (opTemporaryFailed) *opTemporaryFailed = fd < 0;
   if (fd < 0) {
-    oError = "cannot create a temporary file in " + FolderOf(iPath) + ": " +
-             std::strerror(errno);
+    oError = errno;
     return -1;
   }
   bool bOk = WriteAllAt(fd, iText, 0) && fsync(fd) == 0;
@@ -128,7 +144,7 @@ int WriteWholeKeepingOpen(const std::string& iPath, std::string_view iText,
   if (!bOk) {
     close(fd);
     unlink(tempPath.c_str());
-    oError = "cannot write " + iPath + ": " + std::strerror(savedErrno);
+    oError = savedErrno;
     return -1;
   }
   // Make the rename itself durable: what is appended to the new file later
@@ -138,6 +154,19 @@ int WriteWholeKeepingOpen(const std::string& iPath, std::string_view iText,
     fsync(dirFd);
     close(dirFd);
   }
+  return fd;
+}
+
+int WriteWholeKeepingOpen(const std::string& iPath, std::string_view iText,
+                          std::string& oError) {
+  int iError = 0;
+  bool bTemporaryFailed = false;
+  const int fd = ReplaceKeepingOpen(iPath, iText, iError, &bTemporaryFailed);
+  if (fd < 0)
+    oError = (bTemporaryFailed ? "cannot create a temporary file in " +
+                                     FolderOf(iPath) + ": "
+                               : "cannot write " + iPath + ": ") +
+             std::strerror(iError);
   return fd;
 }
 

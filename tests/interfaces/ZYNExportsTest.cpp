@@ -101,6 +101,7 @@ const char* const kExportedNames[] = {
     "ZYNEscDecisionReasonName(ZYNEscDecisionReason)",
     "ZYNEscUseCampaignLog(char const*)",
     "ZYNEscCampaignLogFailureCount()",
+    "ZYNEscAppendCampaignLog()",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {

@@ -19,6 +19,7 @@
 #include "ZYNEscMisses.h"
 #include "ZYNEscStdout.h"
 #include "ZYNEscVariablesManager.h"
+#include "ZYNOutputFile.h"
 
 namespace {
 
@@ -116,19 +117,14 @@ bool AddDictionaries(const std::vector<std::string>& iNames,
   return bAllFound;
 }
 
-// Writes the page to the file iPath (replaced); false with a line on
-// standard error when it fails.
+// Writes the page to the file iPath (replaced whole, never through a link
+// at its name); false with a line on standard error when it fails.
 bool WritePage(const std::string& iPath, const std::string& iPage) {
-  FILE* pFile = std::fopen(iPath.c_str(), "w");
-  bool bWritten = pFile != nullptr;
-  if (pFile) {
-    bWritten =
-        std::fwrite(iPage.data(), 1, iPage.size(), pFile) == iPage.size();
-    bWritten = std::fclose(pFile) == 0 && bWritten;
-  }
+  std::string reason;
+  const bool bWritten = ZYNReplaceOutputFile(iPath, iPage, reason);
   if (!bWritten)
     std::fprintf(stderr, "zynesc: coverage: cannot write %s: %s\n",
-                 ZYNEscOneLineWord(iPath).c_str(), std::strerror(errno));
+                 ZYNEscOneLineWord(iPath).c_str(), reason.c_str());
   return bWritten;
 }
 

@@ -3,7 +3,6 @@
 // zynesc's warnings and the tracking of standard output cannot wait for
 // main() or for zynesc's own static objects (those start after the
 // libraries'). An executable's pre-initialisation functions run first.
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,7 +11,6 @@
 #include <string>
 
 #include "ZYNEscCommandLine.h"
-#include "ZYNEscRunReport.h"
 #include "ZYNEscSettingsWarnings.h"
 #include "ZYNEscStdout.h"
 
@@ -43,12 +41,6 @@ void StartEarly(int iArgc, char** ipArgv, char** ipEnvironment) {
     [[maybe_unused]] ssize_t ignored =
         ::write(STDERR_FILENO, line.data(), line.size());
   }
-  // Registered first and tied to no shared object, so that it runs last
-  // of the exit handlers: after the loader's end of the shared objects,
-  // which runs every handler registered by an object (std::atexit included)
-  // and the libraries' static destructors.
-  abi::__cxa_atexit([](void*) { ZYNEscRunReport::CheckCampaignLogAtExit(); },
-                    nullptr, nullptr);
   ZYNEscTrackStdout(ZYNEscArgumentsAskJson(iArgc, ipArgv));
 }
 

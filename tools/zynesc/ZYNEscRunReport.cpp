@@ -1,7 +1,5 @@
 #include "ZYNEscRunReport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -12,16 +10,11 @@
 #include "ZYNProcess.h"
 #include "ZYNRecord.h"
 
-namespace {
-
-// Whether the program wrote its report: the exit check acts only then.
-bool s_bFinished = false;
-
-}  // namespace
-
 int ZYNEscRunReport::Finish() const {
-  s_bFinished = true;
   std::vector<std::string> reasons;
+  // The run's end: its decisions go to the campaign log now, so that the
+  // outcome is known here rather than in an exit handler.
+  const bool bLogAppended = ZYNEscAppendCampaignLog();
   if (!m_InputFailure.empty())
     reasons.push_back("standard input could not be read (" + m_InputFailure +
                       ")");
@@ -46,20 +39,14 @@ int ZYNEscRunReport::Finish() const {
     reasons.push_back(
         "the platform reported " +
         ZYNEscCounted(n, "unexpected error", "unexpected errors"));
+  if (!bLogAppended)
+    reasons.push_back(
+        "the run could not be appended to the decision log "
+        "(ZYN_DECISION_LOG)");
   if (reasons.empty()) return 0;
   std::string line = "zynesc: status 1:";
   for (size_t i = 0; i < reasons.size(); ++i)
     line += (i ? "; " : " ") + reasons[i];
   std::fprintf(stderr, "%s\n", line.c_str());
   return 1;
-}
-
-void ZYNEscRunReport::CheckCampaignLogAtExit() {
-  if (!s_bFinished || ZYNEscCampaignLogFailureCount() == 0) return;
-  static const char kLine[] =
-      "zynesc: status 1: the run could not be appended to the decision log "
-      "(ZYN_DECISION_LOG)\n";
-  [[maybe_unused]] ssize_t ignored =
-      ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(1);
 }

@@ -15,17 +15,12 @@ class ZYNEscRunReport {
   // Standard input could not be read to its end, for the reason given.
   void InputFailed(const std::string& isReason) { m_InputFailure = isReason; }
 
-  // Checks standard output, the stores of the record and the platform's
-  // reports of failed checks and unexpected errors, writes the
-  // last line on standard error when anything failed, and returns the
-  // program's status: 0, or 1 when anything failed.
+  // Ends the run: appends it to the decision log (a pending dump launched
+  // first), then checks standard output, the log, the stores of the record
+  // and the platform's reports of failed checks and unexpected errors,
+  // writes the last line on standard error when anything failed, and
+  // returns the program's status: 0, or 1 when anything failed. Called once.
   int Finish() const;
-
-  // Registered before any shared library starts, so that it runs after
-  // their exit handlers: when the program reached its report (Finish) and
-  // the library could not append the run to its decision log, one last line
-  // on standard error and status 1.
-  static void CheckCampaignLogAtExit();
 
  private:
   int m_nMisses = 0;

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,9 +21,12 @@
 #include <tuple>
 #include <vector>
 
+#include "ZYNByteCount.h"
+#include "ZYNEscCampaignLog.h"
 #include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscDecisionRecord.h"
 #include "ZYNEscVariableDico.h"
+#include "ZYNOutputFile.h"
 #include "ZYNProcess.h"
 #include "ZYNQuotedText.h"
 #include "ZYNUtf8Text.h"
@@ -127,47 +133,98 @@ std::string UtcTimeNow() {
   return text;
 }
 
-// Appends iLines to the file in one write under its lock; a write that
-// fails part way is cut back to the file's size before it. False, with
-// errno, when it could not be written whole.
-bool AppendLocked(const std::string& iPath, const std::string& iLines) {
-  // Not blocking on a FIFO that nobody reads.
-  const int fd =
-      ::open(iPath.c_str(),
-             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return false;
-  bool bWritten = false;
-  int iError = 0;
-  const int flags = ::fcntl(fd, F_GETFL);
-  int iLock = -1;
-  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
-    while ((iLock = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+// How long a run waits for the log's lock, in milliseconds, unless
+// ZYN_DECISION_LOG_LOCK_WAIT_MS says otherwise: long enough for other runs'
+// appends, short enough that a reader holding the lock cannot stall runs.
+constexpr std::uint64_t kDefaultLockWaitMs = 2000;
+constexpr const char* kLockWaitSetting = "ZYN_DECISION_LOG_LOCK_WAIT_MS";
+
+// The lock wait the setting gives; a value that is no number of
+// milliseconds is said on standard error and the default is used.
+std::uint64_t LockWaitMs() {
+  const char* pValue = ZYNGetEnv(kLockWaitSetting);
+  if (!pValue || !*pValue) return kDefaultLockWaitMs;
+  if (std::optional<std::uint64_t> iMs = zyn::text::ParseByteCount(pValue))
+    return *iMs;
+  std::fprintf(stderr,
+               "%s is %s, not a number of milliseconds: waiting %llu ms\n",
+               kLockWaitSetting, zyn::text::Quoted(pValue).c_str(),
+               static_cast<unsigned long long>(kDefaultLockWaitMs));
+  return kDefaultLockWaitMs;
+}
+
+// Takes the exclusive lock of iFd, waiting at most iWaitMs; false with
+// oReason set when it was not taken.
+bool LockWithin(int iFd, std::uint64_t iWaitMs, std::string& oReason) {
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::milliseconds(std::min<std::uint64_t>(iWaitMs, 1ull << 40));
+  for (;;) {
+    if (::flock(iFd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      oReason = std::string("cannot lock it: ") + std::strerror(errno);
+      return false;
     }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      oReason = "its lock is held by another process (waited " +
+                std::to_string(iWaitMs) + " ms, " + kLockWaitSetting + ")";
+      return false;
+    }
+    ::usleep(10000);
   }
-  if (iLock == 0) {
-    struct stat before {};
-    const bool bRegular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
-    std::size_t done = 0;
-    while (done < iLines.size()) {
-      const ssize_t written =
-          ::write(fd, iLines.data() + done, iLines.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        if (written == 0) errno = ENOSPC;
-        break;
-      }
-      done += static_cast<std::size_t>(written);
+}
+
+// Whether the file of iFd, iSize bytes long, ends with a line break (an
+// empty file does): a run killed while appending leaves its last line cut.
+bool EndsWithLineBreak(int iFd, off_t iSize) {
+  if (iSize == 0) return true;
+  char last = 0;
+  return ::pread(iFd, &last, 1, iSize - 1) == 1 && last == '\n';
+}
+
+// Appends iLines to the log in one write under its lock (a line break first
+// when the log's last line was cut short); a write that fails part way is
+// cut back to the file's size before it. The log must be a regular file
+// named without a link. False, with oReason, when it could not be written
+// whole.
+bool AppendLocked(const std::string& iPath, std::string_view iLines,
+                  std::string& oReason) {
+  const int fd = ZYNOpenOutputForAppend(iPath, oReason);
+  if (fd < 0) return false;
+  if (!LockWithin(fd, LockWaitMs(), oReason)) {
+    ::close(fd);
+    return false;
+  }
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) {
+    oReason = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  std::string mended;
+  if (!EndsWithLineBreak(fd, before.st_size)) {
+    mended.reserve(iLines.size() + 1);
+    mended += '\n';
+    mended += iLines;
+    iLines = mended;
+  }
+  std::size_t done = 0;
+  while (done < iLines.size()) {
+    const ssize_t written =
+        ::write(fd, iLines.data() + done, iLines.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      oReason = std::strerror(written == 0 ? ENOSPC : errno);
+      break;
     }
-    bWritten = done == iLines.size();
-    iError = errno;
-    if (!bWritten && done > 0 && bRegular) {
-      [[maybe_unused]] const int iCut = ::ftruncate(fd, before.st_size);
-    }
-  } else {
-    iError = errno;
+    done += static_cast<std::size_t>(written);
+  }
+  const bool bWritten = done == iLines.size();
+  if (!bWritten && done > 0) {
+    [[maybe_unused]] const int iCut = ::ftruncate(fd, before.st_size);
   }
   ::close(fd);  // releases the lock
-  errno = iError;
   return bWritten;
 }
 
@@ -240,19 +297,30 @@ void ZYNEscCampaignLogWrite(const ZYNEscVariablesData& iData) {
   CampaignLogState* pState = s_pState;
   s_pState = nullptr;
   if (!pState) return;
+  std::string reason;
   if (!AppendLocked(pState->_Path,
-                    ZYNEscCampaignLogAccess::RunLines(iData, *pState))) {
+                    ZYNEscCampaignLogAccess::RunLines(iData, *pState),
+                    reason)) {
     ++s_nFailures;
-    const int iError = errno;
     std::fprintf(stderr, "ZYN_DECISION_LOG: cannot write %s: %s\n",
                  zyn::text::HexEscaped(pState->_Path,
                                        [](unsigned char c) {
                                          return zyn::text::IsControlByte(c);
                                        })
                      .c_str(),
-                 std::strerror(iError));
+                 reason.c_str());
   }
   delete pState;
+}
+
+bool ZYNEscAppendCampaignLog() {
+  if (!s_pState) return true;
+  ZYNEscVariablesData& data = ZYNEscVariablesManager::GetData();
+  // The dump's decisions are the run's too.
+  data.LaunchDump();
+  const int nFailuresBefore = s_nFailures;
+  ZYNEscCampaignLogWrite(data);
+  return s_nFailures == nFailuresBefore;
 }
 
 int ZYNEscCampaignLogFailureCount() { return s_nFailures; }
