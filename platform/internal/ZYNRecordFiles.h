@@ -3,15 +3,32 @@
 // killed captures left behind, and the text of one stored line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zyn::record {
 
+// The setting that bounds the size of a record file read, and its default
+// (1 GiB).
+inline constexpr const char* kMaxRecordBytesSetting = "ZYN_RECORD_MAX_BYTES";
+inline constexpr std::uint64_t kDefaultMaxRecordBytes = 1ull << 30;
+
+// The largest record file read, from ZYN_RECORD_MAX_BYTES (decimal bytes, up
+// to 2^64-1); nullopt, with the reason in oError, for a value that is no
+// such number.
+std::optional<std::uint64_t> MaxRecordBytes(std::string& oError);
+
+// The reason given when the memory to read a file is missing.
+std::string NotEnoughMemory();
+
 // Reads the whole file iPath, never through a link, a regular file only
-// (a FIFO is refused, never waited on). Returns true and fills oText, or
+// (a FIFO is refused, never waited on), no larger than MaxRecordBytes (its
+// size checked before anything is read). Returns true and fills oText, or
 // false with oError set ("is a symbolic link...", "cannot be read: ...",
-// "not a regular file"). One read pass, the text sized from the file.
+// "not a regular file", "its size, N bytes, is above ...", "not enough
+// memory..."). One read pass, the text sized from the file.
 bool ReadWholeFile(const std::string& iPath, std::string& oText,
                    std::string& oError);
 

@@ -14,7 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 
+#include "ZYNByteCount.h"
+#include "ZYNProcess.h"
+#include "ZYNQuotedText.h"
 #include "ZYNRecord.h"
 
 namespace zyn::record {
@@ -49,8 +54,29 @@ int CreateTemporary(const std::string& iPath, std::string& oTempPath) {
 
 }  // namespace
 
+std::optional<std::uint64_t> MaxRecordBytes(std::string& oError) {
+  const char* pValue = ZYNGetEnv(kMaxRecordBytesSetting);
+  if (!pValue || !*pValue) return kDefaultMaxRecordBytes;
+  if (std::optional<std::uint64_t> iMax = zyn::text::ParseByteCount(pValue))
+    return iMax;
+  oError = std::string(kMaxRecordBytesSetting) + " is " +
+           zyn::text::Quoted(pValue) + ", not a number of bytes";
+  return std::nullopt;
+}
+
+namespace {
+
+std::string TooLarge(std::uint64_t iSize, std::uint64_t iMax) {
+  return "its size, " + std::to_string(iSize) + " bytes, is above " +
+         kMaxRecordBytesSetting + " (" + std::to_string(iMax) + " bytes)";
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::string& iPath, std::string& oText,
                    std::string& oError) {
+  const std::optional<std::uint64_t> iMax = MaxRecordBytes(oError);
+  if (!iMax) return false;
   // Never through a link: whoever can write to a shared record folder could
   // otherwise make a replay read any file. Non-blocking, so that a FIFO in
   // its place is refused instead of waited on.
@@ -67,28 +93,54 @@ bool ReadWholeFile(const std::string& iPath, std::string& oText,
     oError = "not a regular file";
     return false;
   }
-  // Read straight into the text, sized from the file (and grown should the
-  // file grow meanwhile).
+  // Checked before anything is read or sized.
+  if (static_cast<std::uint64_t>(info.st_size) > *iMax) {
+    close(fd);
+    oError = TooLarge(static_cast<std::uint64_t>(info.st_size), *iMax);
+    return false;
+  }
+  // Read straight into the text, sized from the file (and grown, up to the
+  // limit, should the file grow meanwhile).
   std::string text;
-  text.resize(static_cast<size_t>(info.st_size) + 1);
-  size_t nRead = 0;
-  for (;;) {
-    if (nRead == text.size()) text.resize(2 * text.size() + 65536);
-    ssize_t iRead = read(fd, text.data() + nRead, text.size() - nRead);
-    if (iRead < 0 && errno == EINTR) continue;
-    if (iRead < 0) {
-      oError = std::string("cannot be read: ") + std::strerror(errno);
+  try {
+    text.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t nRead = 0;
+    for (;;) {
+      if (nRead == text.size()) {
+        if (nRead > *iMax) {
+          oError = TooLarge(nRead, *iMax) + " (it grew while read)";
+          close(fd);
+          return false;
+        }
+        text.resize(2 * text.size() + 65536);
+      }
+      ssize_t iRead = read(fd, text.data() + nRead, text.size() - nRead);
+      if (iRead < 0 && errno == EINTR) continue;
+      if (iRead < 0) {
+        oError = std::string("cannot be read: ") + std::strerror(errno);
+        close(fd);
+        return false;
+      }
+      if (iRead == 0) break;
+      nRead += static_cast<size_t>(iRead);
+    }
+    if (nRead > *iMax) {
+      oError = TooLarge(nRead, *iMax) + " (it grew while read)";
       close(fd);
       return false;
     }
-    if (iRead == 0) break;
-    nRead += static_cast<size_t>(iRead);
+    text.resize(nRead);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    oError = NotEnoughMemory();
+    return false;
   }
   close(fd);
-  text.resize(nRead);
   oText = std::move(text);
   return true;
 }
+
+std::string NotEnoughMemory() { return "not enough memory to read it"; }
 
 std::string FolderOf(const std::string& iPath) {
   size_t slash = iPath.rfind('/');

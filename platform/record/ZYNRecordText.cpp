@@ -2,6 +2,8 @@
 // sorted form.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <new>
 
 #include "ZYNInt32Text.h"
 #include "ZYNQuotedText.h"
@@ -16,6 +18,8 @@ constexpr std::string_view kHeader = "ZYNRecord capture.ver 2";
 // The form of earlier versions: sorted, each name once.
 constexpr std::string_view kSortedOnlyHeader = "ZYNRecord capture.ver 1";
 constexpr const char* kFileName = "capture.ver";
+// The most entries sized before the lines are read: 64 Ki lines, 1 MiB.
+constexpr std::size_t kIndexReserveBound = 65536;
 
 // A stored value: no '+', as the record writes none.
 bool ParseInt32(std::string_view iText, int& oValue) {
@@ -142,12 +146,19 @@ bool ZYNRecordIndex::Parse(std::string iText, int& oErrorLine,
     return false;
   };
   std::size_t pos = eol + 1;
-  // One entry per line: sized once, so that a large record is never copied
-  // while its entries grow.
-  entries.reserve(static_cast<std::size_t>(std::count(
-      text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')));
+  // One entry per line, the header checked: sized up front for the lines
+  // there are, but never beyond a bound, so that lines that are no entries
+  // (a file of blank lines) cannot size the index; past it the entries grow
+  // as the lines are read.
+  entries.reserve(std::min<std::size_t>(
+      static_cast<std::size_t>(std::count(
+          text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')),
+      kIndexReserveBound));
   while (pos < text.size()) {
     eol = text.find('\n', pos);
+    if (text.substr(pos, eol == std::string_view::npos ? eol : eol - pos)
+            .find('\0') != std::string_view::npos)
+      return lineError(pos, "the line holds a NUL byte");
     if (eol == std::string_view::npos) {
       // The current form appends a line per store in one write: a last line
       // without its line break is a store a crash cut short, never one that
@@ -200,8 +211,14 @@ bool ZYNRecordIndex::Read(const std::string& iPath, int& oErrorLine,
                           std::string& oError) {
   std::string text;
   oErrorLine = 0;
-  return zyn::record::ReadWholeFile(iPath, text, oError) &&
-         Parse(std::move(text), oErrorLine, oError);
+  if (!zyn::record::ReadWholeFile(iPath, text, oError)) return false;
+  try {
+    return Parse(std::move(text), oErrorLine, oError);
+  } catch (const std::bad_alloc&) {
+    oErrorLine = 0;
+    oError = zyn::record::NotEnoughMemory();
+    return false;
+  }
 }
 
 const std::int32_t* ZYNRecordIndex::Find(std::string_view iName) const {
@@ -247,7 +264,12 @@ bool ZYNRecordRead(const std::string& iPath, ZYNRecordLevels& oLevels,
                    int& oErrorLine, std::string& oError) {
   ZYNRecordIndex index;
   if (!index.Read(iPath, oErrorLine, oError)) return false;
-  oLevels = LevelsOf(index);
+  try {
+    oLevels = LevelsOf(index);
+  } catch (const std::bad_alloc&) {
+    oError = zyn::record::NotEnoughMemory();
+    return false;
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@ ZYNEscLineReader::ZYNEscLineReader(int iFd, std::function<void()> iBeforeWait)
     : m_iFd(iFd), m_BeforeWait(std::move(iBeforeWait)) {}
 
 bool ZYNEscLineReader::Next(std::string_view& oLine) {
+  if (m_bTooLong) return false;
   size_t searchFrom = m_iStart;
   for (;;) {
     const char* pBegin = m_Buffer.data() + searchFrom;
@@ -23,6 +24,10 @@ bool ZYNEscLineReader::Next(std::string_view& oLine) {
       oLine = std::string_view(m_Buffer.data() + m_iStart, eol - m_iStart);
       m_iStart = eol + 1;
       return true;
+    }
+    if (m_iEnd - m_iStart > kMaxLineBytes) {
+      m_bTooLong = true;
+      return false;
     }
     if (m_bEnded) {
       if (m_iStart == m_iEnd) return false;
@@ -38,6 +43,7 @@ bool ZYNEscLineReader::Next(std::string_view& oLine) {
       m_iStart = 0;
     }
     searchFrom = m_iEnd;
+    // The line is at most kMaxLineBytes here: the buffer stays bounded.
     if (m_Buffer.size() < m_iEnd + kReadSize)
       m_Buffer.resize(m_iEnd + kReadSize);
     if (m_BeforeWait) m_BeforeWait();

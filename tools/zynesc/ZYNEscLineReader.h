@@ -14,10 +14,20 @@ class ZYNEscLineReader {
   // there, so that whoever drives it line by line sees them).
   ZYNEscLineReader(int iFd, std::function<void()> iBeforeWait);
 
+  // The longest line read, in bytes without its '\n': a script line is a
+  // command, and no command needs more; the bound keeps input that is no
+  // script (/dev/zero) from filling the memory.
+  static constexpr size_t kMaxLineBytes = 1024 * 1024;
+
   // The next line, without its '\n' (a last line without one counts), valid
-  // until the next call; false at the end of the input or when it cannot be
-  // read (Error() then says why). One read per 64 KiB of input at most.
+  // until the next call; false at the end of the input, when it cannot be
+  // read (Error() then says why) or when the line is longer than
+  // kMaxLineBytes (LineTooLong() then says so). One read per 64 KiB of input
+  // at most.
   bool Next(std::string_view& oLine);
+
+  // Whether reading stopped at a line longer than kMaxLineBytes.
+  bool LineTooLong() const { return m_bTooLong; }
 
   // Why the input could not be read; empty when it could.
   const std::string& Error() const { return m_Error; }
@@ -29,5 +39,6 @@ class ZYNEscLineReader {
   size_t m_iStart = 0;  // the first byte not handed over
   size_t m_iEnd = 0;    // the end of the bytes read
   bool m_bEnded = false;
+  bool m_bTooLong = false;
   std::string m_Error;
 };

@@ -28,6 +28,13 @@ int ZYNEscRunScript(int iFd, const ZYNEscResultWriter& iWriter,
         return 2;
     }
   }
+  if (reader.LineTooLong()) {
+    std::fprintf(stderr,
+                 "zynesc: standard input, line %d: the line is longer than "
+                 "%zu bytes\n",
+                 lines.LineNumber() + 1, ZYNEscLineReader::kMaxLineBytes);
+    return 2;
+  }
   if (!reader.Error().empty()) ioReport.InputFailed(reader.Error());
   return 0;
 }
