@@ -72,9 +72,10 @@ ZYNRecordSync SyncSetting() {
 ZYNRecordCapture* s_pCapture = nullptr;
 
 // Takes the folder's lock, stopping the process when another capture holds
-// it; reports and counts a failed store when it cannot be taken otherwise
-// in a folder that exists.
-void LockFolder(ZYNRecordCapture& ioCapture, const std::string& iFolder) {
+// it. False, with one line and one failed store counted, when it cannot be
+// taken otherwise in a folder that exists: the capture then stores nothing
+// and leaves the record as it is, since another capture may be writing it.
+bool LockFolder(ZYNRecordCapture& ioCapture, const std::string& iFolder) {
   std::string reason;
   const ZYNRecordCapture::Lock eLock = ioCapture.TakeLock(reason);
   const std::string lockPath = ioCapture.Path() + ".lock";
@@ -86,12 +87,13 @@ void LockFolder(ZYNRecordCapture& ioCapture, const std::string& iFolder) {
                         zyn::text::OneLineText(lockPath).c_str(), 0);
   }
   // A folder that is not there: the fresh file's write fails and says so.
-  if (eLock == ZYNRecordCapture::Lock::Taken || reason.empty()) return;
+  if (eLock == ZYNRecordCapture::Lock::Taken || reason.empty()) return true;
   ReportLine(
       "ZYNRecord: capture: cannot lock the record folder %s (%s): "
-      "%s\n",
+      "%s; nothing is stored\n",
       iFolder.c_str(), lockPath.c_str(), reason.c_str());
   FailedStore();
+  return false;
 }
 
 // The stores are in the file, but its sorted form could not be written.
@@ -128,6 +130,8 @@ struct ZYNRecord::Store {
   RecordMode eMode = RecordMode::None;
   std::string path;
   std::unique_ptr<ZYNRecordCapture> capture;
+  // The capture could not take its folder's lock: it stores nothing.
+  bool bLockRefused = false;
   ZYNRecordIndex replay;
 };
 
@@ -160,7 +164,10 @@ ZYNRecord* ZYNRecord::GetMain() {
     store.path = ZYNRecordFileInFolder(folder);
     if (store.eMode == RecordMode::Capture) {
       store.capture = std::make_unique<ZYNRecordCapture>(folder, SyncSetting());
-      LockFolder(*store.capture, folder);
+      if (!LockFolder(*store.capture, folder)) {
+        store.bLockRefused = true;
+        return s_pService;
+      }
       // A capture starts a fresh record, so that a replay never sees the
       // values of an earlier run.
       std::string error;
@@ -203,6 +210,8 @@ int ZYNRecord::IsReplay() const {
 
 int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
   if (m_pStore->eMode != RecordMode::Capture) return -1;
+  // Said once, when the lock was refused.
+  if (m_pStore->bLockRefused) return -1;
   std::string_view name = iName ? iName : "";
   if (!ZYNRecordIsValidName(name)) {
     ReportLine(

@@ -175,11 +175,13 @@ TEST_F(ZYNRecordProcessTest, APlantedLinkAsTheLockFileIsNotFollowed) {
   fs::create_symlink(victim, File() + ".lock");
   ProcessResult result = Run("capture", {"set", "A", "1", "failed"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "set 0\nfailed 1\n");
+  EXPECT_EQ(result.out, "set -1\nfailed 1\n");
   EXPECT_EQ(result.err, "ZYNRecord: capture: cannot lock the record folder " +
                             m_Dir.string() + " (" + File() +
-                            ".lock): the lock file is a symbolic link\n");
+                            ".lock): the lock file is a symbolic link; "
+                            "nothing is stored\n");
   EXPECT_FALSE(fs::exists(victim));
+  EXPECT_FALSE(fs::exists(File()));
 }
 
 // A capture whose fresh file cannot be written (here: no file may grow)
