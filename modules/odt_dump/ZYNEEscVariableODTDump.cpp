@@ -2,8 +2,8 @@
 // (creates it for CLSID_ZYNBaseUnknown), it writes the report of the
 // dictionary whose dump is pending to the file named by ZYN_ESC_DUMP_FILE, or
 // to standard output when the setting is absent or empty. The file is
-// replaced whole; a link at its name is refused, never followed. Created for any
-// other interface (as when its name is asked for as a dictionary's), it
+// replaced whole; a link at its name is refused, never followed. Created for
+// any other interface (as when its name is asked for as a dictionary's), it
 // neither runs nor is created.
 #include <cstdio>
 #include <string>

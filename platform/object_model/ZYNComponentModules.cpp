@@ -22,8 +22,7 @@ bool LoadComponentModule(const std::string& iPath) {
   const std::string shown = zyn::text::OneLineName(iPath);
   int iFolder = -1;
   std::string name;
-  if (std::string why = OpenTrustedModule(iPath, iFolder, name);
-      !why.empty()) {
+  if (std::string why = OpenTrustedModule(iPath, iFolder, name); !why.empty()) {
     WriteErrorLine("ZYNInstantiateComponent: not loading \"" + shown +
                    "\": " + why);
     return false;
@@ -45,9 +44,9 @@ bool LoadComponentModule(const std::string& iPath) {
          (at = reason.find(loaded, at)) != std::string::npos;
          at += iPath.size())
       reason.replace(at, loaded.size(), iPath);
-    WriteErrorLine("ZYNInstantiateComponent: cannot load component module \"" +
-                   shown + "\": " +
-                   zyn::text::HexEscaped(reason, zyn::text::IsControlByte));
+    WriteErrorLine(
+        "ZYNInstantiateComponent: cannot load component module \"" + shown +
+        "\": " + zyn::text::HexEscaped(reason, zyn::text::IsControlByte));
     return false;
   }
   ZYNOMModule::RunPendingInitializers();
@@ -89,8 +88,7 @@ void LoadFileFactoryModules(const std::vector<std::string>& iFolders) {
     // name (a link to a system folder): none of it is loaded.
     if (std::string why = FolderDistrustReason(folder); !why.empty()) {
       WriteErrorLine("ZYNInstantiateComponent: not loading \"" +
-                     zyn::text::OneLineName(subfolder.string()) +
-                     "\": " + why);
+                     zyn::text::OneLineName(subfolder.string()) + "\": " + why);
       continue;
     }
     for (const std::string& module : ModulesIn(subfolder))

@@ -41,7 +41,8 @@ std::string OthersCanChange(const struct stat& iStatus) {
   if (!IsOwnersOwn(iStatus.st_uid)) return ForeignOwner(iStatus.st_uid);
   const bool bSticky = S_ISDIR(iStatus.st_mode) && (iStatus.st_mode & S_ISVTX);
   if (!bSticky && (iStatus.st_mode & S_IWOTH)) return "is writable by others";
-  if (!bSticky && (iStatus.st_mode & S_IWGRP)) return "is writable by its group";
+  if (!bSticky && (iStatus.st_mode & S_IWGRP))
+    return "is writable by its group";
   return {};
 }
 
@@ -140,10 +141,9 @@ class TrustedWalk {
   std::string Enter(int iParent, const std::string& iName) {
     const std::string path = iParent < 0 ? "/" : PathOf(iName);
     const int fd =
-        iParent < 0
-            ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-            : ::openat(iParent, iName.c_str(),
-                       O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        iParent < 0 ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                    : ::openat(iParent, iName.c_str(),
+                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
       return std::string("it cannot be resolved: ") + std::strerror(errno);
     struct stat status {};
@@ -168,8 +168,7 @@ class TrustedWalk {
       return {};
     }
     struct stat status {};
-    if (::fstatat(Here()._Fd, iName.c_str(), &status, AT_SYMLINK_NOFOLLOW) !=
-        0)
+    if (::fstatat(Here()._Fd, iName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
       return std::string("it cannot be resolved: ") + std::strerror(errno);
     if (S_ISLNK(status.st_mode)) return FollowLink(iName, status);
     if (S_ISDIR(status.st_mode)) return Enter(Here()._Fd, iName);
@@ -187,8 +186,8 @@ class TrustedWalk {
     if (++m_nLinks > kMaxLinks)
       return std::string("it cannot be resolved: ") + std::strerror(ELOOP);
     std::vector<char> target(static_cast<std::size_t>(iStatus.st_size) + 2);
-    const ssize_t n = ::readlinkat(Here()._Fd, iName.c_str(), target.data(),
-                                   target.size());
+    const ssize_t n =
+        ::readlinkat(Here()._Fd, iName.c_str(), target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) >= target.size())
       return "the link " + Shown(path) + " changed while it was examined";
     const std::string to(target.data(), static_cast<std::size_t>(n));
@@ -245,7 +244,8 @@ std::string OpenTrustedModule(const std::string& iPath, int& oFolder,
   if (why.empty()) {
     // The file examined must still be the one under its name in the folder
     // held open: nobody else can change that folder's entries.
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (::fstat(walk.File(), &opened) != 0 ||
         ::fstatat(walk.FileFolder(), walk.FileName().c_str(), &named,
                   AT_SYMLINK_NOFOLLOW) != 0 ||

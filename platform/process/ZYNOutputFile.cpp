@@ -25,9 +25,9 @@ std::string ReasonOf(int iError) {
 // passes iAccept; the descriptor is then made blocking.
 int OpenChecked(const std::string& iPath, int iFlags, bool (*iAccept)(mode_t),
                 std::string& oError) {
-  const int fd = ::open(iPath.c_str(),
-                        iFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                        0644);
+  const int fd =
+      ::open(iPath.c_str(),
+             iFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     oError = ReasonOf(errno);
     return -1;

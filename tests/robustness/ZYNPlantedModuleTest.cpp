@@ -88,10 +88,10 @@ TEST(PlantedModule, FoldersSwappedWhileARunLoadsNeverRunAForeignModule) {
     });
     int nLoaded = 0;
     for (int iRun = 0; iRun < 200; ++iRun) {
-      ProcessResult result = zyntest::RunProcess(
-          {ZYN_PLATFORM_SCENARIO, "in-folder", marks.string(), "create",
-           kModule},
-          SearchOnly(shared / "mine" / "mods"));
+      ProcessResult result =
+          zyntest::RunProcess({ZYN_PLATFORM_SCENARIO, "in-folder",
+                               marks.string(), "create", kModule},
+                              SearchOnly(shared / "mine" / "mods"));
       ASSERT_EQ(result.exitStatus, 0) << result.err;
       ASSERT_FALSE(fs::exists(marks / kMark))
           << "run " << iRun << " ran the other module: " << result.out;
@@ -131,10 +131,10 @@ TEST(PlantedModule, ASearchFolderOthersCanWriteHasNoFileFactoriesLoaded) {
   fs::copy_file(ZYN_PLANTED_LIBRARY, libraries / "libsystem.so");
   fs::create_directory_symlink(libraries, search / "file_factories");
   fs::permissions(search, fs::perms::all);
-  ProcessResult result = zyntest::RunProcess(
-      {ZYN_PLATFORM_SCENARIO, "in-folder", root.string(), "create",
-       "NoSuchComponent"},
-      SearchOnly(search));
+  ProcessResult result =
+      zyntest::RunProcess({ZYN_PLATFORM_SCENARIO, "in-folder", root.string(),
+                           "create", "NoSuchComponent"},
+                          SearchOnly(search));
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "NoSuchComponent not created\n");
   EXPECT_EQ(result.err, "ZYNInstantiateComponent: not loading \"" +

@@ -21,6 +21,10 @@ bool ZYNEscLineReader::Next(std::string_view& oLine) {
     const char* pBegin = m_Buffer.data() + searchFrom;
     if (const void* pEol = std::memchr(pBegin, '\n', m_iEnd - searchFrom)) {
       const size_t eol = static_cast<const char*>(pEol) - m_Buffer.data();
+      if (eol - m_iStart > kMaxLineBytes) {
+        m_bTooLong = true;
+        return false;
+      }
       oLine = std::string_view(m_Buffer.data() + m_iStart, eol - m_iStart);
       m_iStart = eol + 1;
       return true;
