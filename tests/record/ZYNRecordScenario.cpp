@@ -15,10 +15,14 @@
 //                   file PATH "storing K" before the K-th store and
 //                   "stored K" once it returned 0, each with one write (for
 //                   a test that kills the process at a random moment)
+//   kill-in-store K the K-th store of a later mark-each is killed (SIGKILL)
+//                   halfway through its first write to the record, so that
+//                   a test has a kill inside a store by construction
 //   touch PATH      creates the file PATH (tells a test a step was reached)
 //   wait-for PATH   waits, at most 30 s, until the file PATH exists
 //   abort           ends the process abnormally, as a crash would
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -37,6 +41,9 @@ namespace {
 
 int s_nDataSyncs = 0;
 int s_nSyncs = 0;
+// The store mark-each is making (1-based, 0 outside), and the one to kill.
+int s_iStoring = 0;
+int s_iKillInStore = 0;
 
 }  // namespace
 
@@ -50,6 +57,17 @@ extern "C" __attribute__((visibility("default"))) int fdatasync(int iFd) {
 extern "C" __attribute__((visibility("default"))) int fsync(int iFd) {
   ++s_nSyncs;
   return static_cast<int>(syscall(SYS_fsync, iFd));
+}
+// The record's writes come here too: in the store to kill, half of the
+// bytes reach the file, then the process is killed.
+extern "C" __attribute__((visibility("default"))) ssize_t pwrite(
+    int iFd, const void* ipData, size_t iSize, off_t iOffset) {
+  if (s_iKillInStore > 0 && s_iStoring == s_iKillInStore) {
+    syscall(SYS_pwrite64, iFd, ipData, iSize / 2, iOffset);
+    syscall(SYS_kill, syscall(SYS_getpid), SIGKILL);
+  }
+  return static_cast<ssize_t>(
+      syscall(SYS_pwrite64, iFd, ipData, iSize, iOffset));
 }
 
 namespace {
@@ -121,12 +139,16 @@ int main(int argc, char** argv) {
         std::string line = "storing " + std::to_string(k) + "\n";
         if (write(fd, line.data(), line.size()) < 0) return 65;
         std::string name = prefix + std::to_string(k);
+        s_iStoring = k;
         if (pRecord->SetSoftwareRecordLevel(name.data(), k) != 0) return 66;
+        s_iStoring = 0;
         line = "stored " + std::to_string(k) + "\n";
         if (write(fd, line.data(), line.size()) < 0) return 65;
       }
       close(fd);
       i += 3;
+    } else if (step == "kill-in-store" && i + 1 < argc) {
+      s_iKillInStore = std::atoi(argv[++i]);
     } else if (step == "failed") {
       std::printf("failed %d\n", ZYNRecordFailedStoreCount());
     } else if (step == "touch" && i + 1 < argc) {

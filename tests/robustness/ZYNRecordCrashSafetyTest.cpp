@@ -73,8 +73,9 @@ class RecordCrashSafety : public ::testing::Test {
     return m_Dir / ("marks." + std::to_string(iRun));
   }
 
-  // Starts a capture of run iRun, its output discarded.
-  pid_t StartCapture(int iRun, const char* ipSync) {
+  // Starts a capture of run iRun, its output discarded; killed inside its
+  // store iKillInStore (through the test program's hook) when that is not 0.
+  pid_t StartCapture(int iRun, const char* ipSync, int iKillInStore = 0) {
     std::vector<std::string> env;
     zyntest::EnvChanges changes = m_Env;
     changes["ZYN_RECORD_MODE"] = "capture";
@@ -90,8 +91,10 @@ class RecordCrashSafety : public ::testing::Test {
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::vector<std::string> args{
-        ZYN_RECORD_SCENARIO, "mark-each", MarksOf(iRun).string(),
-        "R" + std::to_string(iRun) + "_V", std::to_string(kStores)};
+        ZYN_RECORD_SCENARIO,          "kill-in-store",
+        std::to_string(iKillInStore), "mark-each",
+        MarksOf(iRun).string(),       "R" + std::to_string(iRun) + "_V",
+        std::to_string(kStores)};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -154,10 +157,11 @@ class RecordCrashSafety : public ::testing::Test {
 
 TEST_F(RecordCrashSafety, AKilledCaptureKeepsEveryStoreThatReturned) {
   // A whole run first; its length, and that of its stores, set the spans
-  // the kills are drawn from (measured, never checked): half of the kills
-  // count from the start of the process, half from its first store, so
-  // that a slow start (a loaded machine, a checked test program) still
-  // leaves kills among the stores.
+  // the kills are drawn from (measured, never checked): of the kills at a
+  // random moment, half count from the start of the process, half from its
+  // first store. Every fourth run is instead killed inside a store, halfway
+  // through its write, by the test program's hook: the promise is tried
+  // where it is at stake however the machine's load moves the others.
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = StartCapture(0, "each");
   ASSERT_GT(pid, 0);
@@ -179,24 +183,33 @@ TEST_F(RecordCrashSafety, AKilledCaptureKeepsEveryStoreThatReturned) {
   std::uniform_int_distribution<long> fromStart(0, span + span / 8);
   std::uniform_int_distribution<long> fromFirstStore(
       0, storesSpan + storesSpan / 8);
+  std::uniform_int_distribution<int> storeToKill(1, kStores);
   int nDuringAStore = 0;
   for (int run = 1; run <= kKills; ++run) {
     const char* pSync = run / 2 % 2 ? "end" : "each";
     const bool bFromFirstStore = run % 2 == 0;
+    const int iKillInStore = run % 4 == 3 ? storeToKill(rng) : 0;
     SCOPED_TRACE(testing::Message()
                  << "run " << run << ", sync " << pSync
-                 << (bFromFirstStore ? ", from its first store" : ""));
-    pid = StartCapture(run, pSync);
+                 << (bFromFirstStore ? ", from its first store" : "")
+                 << (iKillInStore ? ", killed inside store " : "")
+                 << (iKillInStore ? std::to_string(iKillInStore) : ""));
+    pid = StartCapture(run, pSync, iKillInStore);
     ASSERT_GT(pid, 0);
-    if (bFromFirstStore) {
+    if (iKillInStore) {
+      // It kills itself.
+    } else if (bFromFirstStore) {
       ASSERT_TRUE(WaitForFirstStore(run));
       std::this_thread::sleep_for(
           std::chrono::microseconds(fromFirstStore(rng)));
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(fromStart(rng)));
     }
-    kill(pid, SIGKILL);
+    if (!iKillInStore) kill(pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (iKillInStore) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
 
     // The renames that replace the file never leave the folder without one.
     ASSERT_TRUE(fs::exists(Record()));
@@ -218,12 +231,17 @@ TEST_F(RecordCrashSafety, AKilledCaptureKeepsEveryStoreThatReturned) {
       EXPECT_GE(nStored, marks._nReturned) << text;
       EXPECT_LE(nStored, marks._nStarted) << text;
       if (marks._nStarted > marks._nReturned) ++nDuringAStore;
+      if (iKillInStore) {
+        EXPECT_EQ(marks._nStarted, iKillInStore);
+        EXPECT_EQ(marks._nReturned, iKillInStore - 1);
+      }
       CheckReplay(run, nStored);
     }
     previous = text;
   }
-  // The kills must have tried the promise where it is at stake.
-  EXPECT_GT(nDuringAStore, 0);
+  // The kills tried the promise where it is at stake: the forced ones at
+  // least, one in four.
+  EXPECT_GE(nDuringAStore, kKills / 4);
 
   // The next capture clears what the killed ones left (their temporaries);
   // the lock file stays, free again once its capture is gone.
