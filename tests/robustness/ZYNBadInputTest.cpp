@@ -277,6 +277,59 @@ TEST_F(BadInput, ACallLogThatCannotBeWrittenChangesNothing) {
   EXPECT_FALSE(fs::exists(m_Dir / "missing"));
 }
 
+// check of the whole path meets what a lookup meets: a FIFO or a link to a
+// device under a dictionary's name is refused and hides the later file of
+// that name, a folder is passed by as the lookup passes it, and a name no
+// lookup can reach is refused as such.
+TEST_F(BadInput, CheckOfThePathReportsWhatALookupWouldMeet) {
+  const std::string dictionary =
+      R"({"variables": [{"name": "A", "level": 1}]})";
+  fs::create_directories(m_Dir / "early");
+  fs::create_directories(m_Dir / "late" / "Folder.json");
+  ASSERT_EQ(::mkfifo(Path("early/Shop.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", m_Dir / "early" / "Zero.json");
+  for (const char* name : {"late/Shop.json", "late/Zero.json",
+                           "late/q\"uo\\te.json", "late/Folder.json/X.json"})
+    Write(name, dictionary);
+  const std::string early = Path("early"), late = Path("late");
+  const ProcessResult result =
+      Script("check\n", {{"ZYN_DICTIONARY_PATH", early + ":" + late}});
+  EXPECT_EQ(result.out,
+            "=> fault: json dictionary " + early +
+                "/Shop.json: cannot be read: not a regular file (a FIFO)\n"
+                "=> " +
+                early +
+                "/Shop.json refused\n"
+                "=> fault: json dictionary " +
+                early +
+                "/Zero.json: cannot be read: not a regular file (a character "
+                "device)\n"
+                "=> " +
+                early +
+                "/Zero.json refused\n"
+                "=> " +
+                late + "/Shop.json shadowed by " + early +
+                "/Shop.json\n"
+                "=> " +
+                late +
+                "/Shop.json accepted\n"
+                "=> " +
+                late + "/Zero.json shadowed by " + early +
+                "/Zero.json\n"
+                "=> " +
+                late +
+                "/Zero.json accepted\n"
+                "=> fault: json dictionary " +
+                late +
+                "/q\"uo\\x5Cte.json: no lookup can reach this name (a "
+                "dictionary name is letters, digits, '_', '-' and '.', not "
+                "starting with '.' or '-')\n"
+                "=> " +
+                late + "/q\"uo\\x5Cte.json refused\n");
+  EXPECT_EQ(result.err, "zynesc: status 1: 3 dictionary files refused\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
 TEST_F(BadInput, AWordWithANulByteIsRefusedAfterTheLinesBefore) {
   ProcessResult result = Script(
       std::string("record-version N 1\nname a\0b\nname c\n", 35),

@@ -125,15 +125,25 @@ void ListVariables(const ZYNEscCommand& iCommand,
   iWriter.Json(iCommand, std::move(variables));
 }
 
+// A file "check" reads, with the earlier file of the same name that hides it
+// from a lookup, and whether a lookup can reach its name at all.
+struct ZYNEscFileToCheck {
+  std::string _Path;
+  std::string _ShadowedBy;
+  bool _bReachable = true;
+};
+
 // The files "check" reads: those named, or every *.json of the folders of
-// ZYN_DICTIONARY_PATH in their order (each folder's in name order), with the
+// ZYN_DICTIONARY_PATH that a lookup would meet (anything but a folder once
+// links are followed: a FIFO or a link to a device too, which the lookup
+// then refuses), in their order (each folder's in name order), with the
 // earlier file of the same name that hides each one.
-std::vector<std::pair<std::string, std::string>> FilesToCheck(
+std::vector<ZYNEscFileToCheck> FilesToCheck(
     const std::vector<std::string>& iNamed) {
   namespace fs = std::filesystem;
-  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<ZYNEscFileToCheck> files;
   if (!iNamed.empty()) {
-    for (const std::string& path : iNamed) files.emplace_back(path, "");
+    for (const std::string& path : iNamed) files.push_back({path, "", true});
     return files;
   }
   std::map<std::string, std::string> firstOfName;
@@ -142,14 +152,23 @@ std::vector<std::pair<std::string, std::string>> FilesToCheck(
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-      if (it->path().extension() == ".json" && it->is_regular_file(error))
+         it.increment(error)) {
+      std::error_code typeError;
+      const fs::file_status status = it->status(typeError);
+      if (it->path().extension() == ".json" && !typeError &&
+          fs::exists(status) && !fs::is_directory(status))
         names.push_back(it->path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       std::string path = ZYNComponentFileIn(folder, name, "");
+      const std::string stem = name.substr(0, name.size() - 5);
+      if (!ZYNIsSafeComponentName(stem.c_str())) {
+        files.push_back({path, "", false});
+        continue;
+      }
       auto [it, bFirst] = firstOfName.emplace(name, path);
-      files.emplace_back(path, bFirst ? "" : it->second);
+      files.push_back({path, bFirst ? "" : it->second, true});
     }
   }
   return files;
@@ -173,7 +192,24 @@ void ZYNEscRunCheck(const ZYNEscCommand& iCommand,
                  folders.empty() ? "none" : folders.c_str());
   }
   std::string refused;  // the files refused, for the JSON line's error
-  for (const auto& [path, shadowedBy] : toCheck) {
+  for (const auto& [path, shadowedBy, bReachable] : toCheck) {
+    if (!bReachable) {
+      // No lookup opens it: what it holds is not a dictionary anyone gets.
+      const std::string fault =
+          "json dictionary " + ZYNEscOneLineWord(path) +
+          ": no lookup can reach this name (a dictionary name is letters, "
+          "digits, '_', '-' and '.', not starting with '.' or '-')";
+      iWriter.Line("fault: " + fault);
+      iWriter.Line(ZYNEscOneLineWord(path) + " refused");
+      ioReport.Refused();
+      refused += (refused.empty() ? "" : ", ") + ZYNEscOneLineWord(path);
+      files.push_back({{"file", path},
+                       {"accepted", false},
+                       {"faults", {fault}},
+                       {"warnings", nlohmann::ordered_json::array()},
+                       {"reachable", false}});
+      continue;
+    }
     if (!shadowedBy.empty())
       iWriter.Line(ZYNEscOneLineWord(path) + " shadowed by " +
                    ZYNEscOneLineWord(shadowedBy));
