@@ -4,7 +4,9 @@
 #include "ZYNJsonDictionaryParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -65,7 +67,9 @@ struct ReadState {
   const char* _pEnd = nullptr;
   bool _bInString = false;
   bool _bEscaped = false;
-  int _iDigits = 0;                     // length of the run of digits just read
+  int _iDigits = 0;                // length of the run of digits just read
+  const char* _pNumber = nullptr;  // where the last number read starts
+  bool _bInNumber = false;
   std::size_t _iLeftOut = 0;            // digits the parser was not given
   const char* _pLastLeftOut = nullptr;  // where the last of them were
 
@@ -82,6 +86,12 @@ struct ReadState {
       return 0;
     }
     if (iChar == '"') _bInString = true;
+    const bool bNumberChar = (iChar >= '0' && iChar <= '9') || iChar == '-' ||
+                             iChar == '+' || iChar == '.' || iChar == 'e' ||
+                             iChar == 'E';
+    const bool bStarts = iChar == '-' || (iChar >= '0' && iChar <= '9');
+    if (bNumberChar && !_bInNumber && bStarts) _pNumber = ipNext - 1;
+    _bInNumber = bNumberChar && (_bInNumber || bStarts);
     if (iChar < '0' || iChar > '9') {
       _iDigits = 0;
       return 0;
@@ -293,9 +303,15 @@ struct EntryFault {
 
 class DictionaryReader {
  public:
+  // iOverflowed: the numbers of the text, by offset, that were too large for
+  // a double and stand there as a 0 (their text as written given): each is
+  // the fault of its entry, and reading goes on.
   DictionaryReader(std::string_view iText, std::string_view isFileName,
-                   ZYNJsonDictionaryReading& oReading)
+                   ZYNJsonDictionaryReading& oReading,
+                   const std::unordered_map<std::size_t, std::string>*
+                       ipOverflowed = nullptr)
       : m_pBegin(iText.data()),
+        m_pOverflowed(ipOverflowed),
         m_Prefix("json dictionary " + zyn::text::OneLineName(isFileName) +
                  ": "),
         m_Reading(oReading),
@@ -331,6 +347,13 @@ class DictionaryReader {
     return Advance();
   }
   bool number_unsigned(json::number_unsigned_t iValue) {
+    if (const std::string* pWritten = Overflowed()) {
+      if (Expects() == Expect::Int32)
+        Int32Value(false, 0, *pWritten);
+      else
+        Unexpected(Kind::Float);
+      return Advance();
+    }
     if (Expects() == Expect::Int32)
       Int32Value(iValue <= static_cast<json::number_unsigned_t>(
                                std::numeric_limits<std::int32_t>::max()),
@@ -465,6 +488,11 @@ class DictionaryReader {
   }
   bool SyntaxError() const { return m_bSyntaxError; }
   std::size_t SyntaxErrorPosition() const { return m_SyntaxErrorPosition; }
+  // Whether the parser stopped at a number too large for a double.
+  bool NumberOverflowed() const {
+    return m_bSyntaxError &&
+           m_SyntaxError.find("number overflow") != std::string::npos;
+  }
 
  private:
   // What the next value must be, from the container it falls in.
@@ -784,7 +812,17 @@ class DictionaryReader {
     return iWhat;
   }
 
+  // The text a number just read was written as, when it was too large for a
+  // double (it stands as a 0); null for any other.
+  const std::string* Overflowed() const {
+    if (!m_pOverflowed || !m_Read._pNumber) return nullptr;
+    auto found = m_pOverflowed->find(
+        static_cast<std::size_t>(m_Read._pNumber - m_pBegin));
+    return found == m_pOverflowed->end() ? nullptr : &found->second;
+  }
+
   const char* m_pBegin;
+  const std::unordered_map<std::size_t, std::string>* m_pOverflowed;
   ReadState m_Read;
   std::string m_Prefix;
   ZYNJsonDictionaryReading& m_Reading;
@@ -844,6 +882,84 @@ void WarnOfNames(std::string_view isFileName,
 
 }  // namespace
 
+namespace {
+
+// The numbers of iText (outside strings) too large for a double, by offset,
+// each as written; *opNeutral gets iText with each of them as a 0 followed
+// by blanks, so that the rest of the text keeps its lines and columns. One
+// pass; only numbers with an exponent are converted.
+std::unordered_map<std::size_t, std::string> OverflowingNumbers(
+    std::string_view iText, std::string* opNeutral) {
+  std::unordered_map<std::size_t, std::string> overflowed;
+  *opNeutral = std::string(iText);
+  bool bInString = false, bEscaped = false;
+  for (std::size_t i = 0; i < iText.size(); ++i) {
+    const char c = iText[i];
+    if (bInString) {
+      if (bEscaped)
+        bEscaped = false;
+      else if (c == '\\')
+        bEscaped = true;
+      else if (c == '"')
+        bInString = false;
+      continue;
+    }
+    if (c == '"') {
+      bInString = true;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    std::size_t end = i;
+    bool bExponent = false;
+    while (end < iText.size() && std::strchr("0123456789+-.eE", iText[end]) &&
+           iText[end] != '\0') {
+      bExponent = bExponent || iText[end] == 'e' || iText[end] == 'E';
+      ++end;
+    }
+    const std::string written(iText.substr(i, end - i));
+    if (bExponent) {
+      const double value = std::strtod(written.c_str(), nullptr);
+      if (!std::isfinite(value)) {
+        overflowed.emplace(i, written);
+        (*opNeutral)[i] = '0';
+        for (std::size_t j = i + 1; j < end; ++j) (*opNeutral)[j] = ' ';
+      }
+    }
+    i = end - 1;
+  }
+  return overflowed;
+}
+
+// One reading of iText (its first NUL byte at iNul, or npos) into oReading;
+// the numbers of iOverflowed stand there as zeros. Whether the parser
+// stopped at a number too large for a double.
+bool ReadOnce(
+    std::string_view iText, std::size_t iNul, std::string_view isFileName,
+    ZYNJsonDictionaryReading& oReading,
+    const std::unordered_map<std::size_t, std::string>* ipOverflowed) {
+  // Room for the entries at once, counted from the braces that could open
+  // them (at most one per 16 bytes, so that a text of braces takes no more
+  // than a plausible dictionary): no reallocation of a large record list.
+  oReading._Data._Variables.reserve(std::min(
+      static_cast<std::size_t>(std::count(iText.begin(), iText.end(), '{')),
+      iText.size() / 16));
+  DictionaryReader reader(iText, isFileName, oReading, ipOverflowed);
+  TrackedChars first(iText.data(), reader.Read());
+  TrackedChars last(iText.data() + iText.size(), reader.Read());
+  json::sax_parse(first, last, &reader);
+  if (!ipOverflowed && reader.NumberOverflowed()) return true;
+  std::string nulFault;
+  if (iNul != std::string_view::npos &&
+      (!reader.SyntaxError() || reader.SyntaxErrorPosition() >= iNul))
+    nulFault = "malformed JSON: parse error at " +
+               LineAndColumn(std::string_view(iText.data(), iNul + 1), iNul) +
+               ": a NUL byte, which JSON does not allow";
+  reader.Finish(nulFault);
+  return false;
+}
+
+}  // namespace
+
 ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
                                                std::string_view isFileName) {
   ZYNJsonDictionaryReading reading;
@@ -851,22 +967,14 @@ ZYNJsonDictionaryReading ZYNReadJsonDictionary(std::string_view iText,
   // first one, which is then refused wherever it stands.
   std::size_t nul = iText.find('\0');
   std::string_view text = iText.substr(0, nul);
-  // Room for the entries at once, counted from the braces that could open
-  // them (at most one per 16 bytes, so that a text of braces takes no more
-  // than a plausible dictionary): no reallocation of a large record list.
-  reading._Data._Variables.reserve(std::min(
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')),
-      text.size() / 16));
-  DictionaryReader reader(text, isFileName, reading);
-  TrackedChars first(text.data(), reader.Read());
-  TrackedChars last(text.data() + text.size(), reader.Read());
-  json::sax_parse(first, last, &reader);
-  std::string nulFault;
-  if (nul != std::string_view::npos &&
-      (!reader.SyntaxError() || reader.SyntaxErrorPosition() >= nul))
-    nulFault = "malformed JSON: parse error at " + LineAndColumn(iText, nul) +
-               ": a NUL byte, which JSON does not allow";
-  reader.Finish(nulFault);
+  if (ReadOnce(text, nul, isFileName, reading, nullptr)) {
+    // A valid number too large for a double (1e999) stops the parser: read
+    // again, each such number a 0 that its entry's fault names as written.
+    std::string neutral;
+    const auto overflowed = OverflowingNumbers(text, &neutral);
+    reading = ZYNJsonDictionaryReading();
+    ReadOnce(neutral, nul, isFileName, reading, &overflowed);
+  }
   if (reading._Faults.empty()) WarnOfNames(isFileName, reading);
   return reading;
 }

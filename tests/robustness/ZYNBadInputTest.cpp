@@ -330,6 +330,53 @@ TEST_F(BadInput, CheckOfThePathReportsWhatALookupWouldMeet) {
   EXPECT_EQ(result.exitStatus, 1);
 }
 
+// A valid JSON number too large for a double is the fault of its entry, with
+// its line, and the entries after it are read as ever.
+TEST_F(BadInput, ANumberTooLargeForADoubleIsAFaultOfItsEntry) {
+  Write("dicts/Big.json",
+        "{\"variables\": [\n {\"name\": \"A\", \"level\": 1e999},\n"
+        " {\"name\": \"B\", \"level\": 2, \"subLevel\": -1E+400},\n"
+        " {\"name\": \"C\", \"level\": \"x\"}]}\n");
+  const std::string file = Path("dicts/Big.json");
+  const ProcessResult result = Script("check " + file + "\n");
+  EXPECT_EQ(result.out,
+            "=> fault: json dictionary " + file +
+                ": variables[0] (\"A\") at line 2, key \"level\": expected a "
+                "32-bit integer, got 1e999 (out of range)\n"
+                "=> fault: json dictionary " +
+                file +
+                ": variables[1] (\"B\") at line 3, key \"subLevel\": expected "
+                "a 32-bit integer, got -1E+400 (out of range)\n"
+                "=> fault: json dictionary " +
+                file +
+                ": variables[2] (\"C\") at line 4, key \"level\": expected a "
+                "32-bit integer, got a string\n"
+                "=> " +
+                file + " refused\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+// A byte-count setting takes every count up to 2^64-1, and none above.
+TEST_F(BadInput, AByteCountSettingTakesEveryValueUpTo2To64) {
+  struct Case {
+    const char* _pValue;
+    bool _bTaken;
+  } cases[] = {
+      {"18446744073709551615", true},
+      {"9223372036854775808", true},
+      {"18446744073709551616", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pValue);
+    const ProcessResult result =
+        Script("is-active Good A\n", {{"ZYN_DICTIONARY_MAX_BYTES", c._pValue}});
+    EXPECT_EQ(result.out, c._bTaken ? "=> 1\n" : "=> 0\n");
+    EXPECT_EQ(result.err.find("not a number of bytes") == std::string::npos,
+              c._bTaken)
+        << result.err;
+  }
+}
+
 TEST_F(BadInput, AWordWithANulByteIsRefusedAfterTheLinesBefore) {
   ProcessResult result = Script(
       std::string("record-version N 1\nname a\0b\nname c\n", 35),
