@@ -19,6 +19,7 @@
 #include "ZYNCloseName.h"
 #include "ZYNQuotedText.h"
 #include "ZYNRecordNameRule.h"
+#include "ZYNUtf8Text.h"
 #include "internal/ZYNJsonReportLines.h"
 
 namespace {
@@ -27,21 +28,49 @@ using nlohmann::json;
 
 // A string as JSON writes it, quoted and escaped, so that no key or name can
 // break a line of a report.
+// A code point that hides itself (a bidirectional control, U+FEFF) is
+// written as its JSON escape, so that the name shows what it holds.
 std::string Quoted(std::string_view iText) {
-  return json(std::string(iText))
-      .dump(-1, ' ', false, json::error_handler_t::replace);
+  const std::string dumped =
+      json(std::string(iText))
+          .dump(-1, ' ', false, json::error_handler_t::replace);
+  if (!zyn::text::HoldsHiddenCodePoint(dumped)) return dumped;
+  std::string shown;
+  for (std::size_t i = 0; i < dumped.size();) {
+    const std::size_t length = zyn::text::Utf8SequenceLength(dumped, i);
+    if (length > 1 && zyn::text::IsHiddenCodePoint(dumped, i, length)) {
+      // Two or three bytes of UTF-8: the code point fits four hex digits.
+      unsigned iCode = length == 2
+                           ? (dumped[i] & 0x1Fu) << 6 | (dumped[i + 1] & 0x3Fu)
+                           : (dumped[i] & 0x0Fu) << 12 |
+                                 (dumped[i + 1] & 0x3Fu) << 6 |
+                                 (dumped[i + 2] & 0x3Fu);
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4)
+        shown += kHex[(iCode >> shift) & 15u];
+      i += length;
+    } else {
+      const std::size_t n = length ? length : 1;
+      shown.append(dumped, i, n);
+      i += n;
+    }
+  }
+  return shown;
 }
 
 // A value of the file as a fault shows it: at most kShownValueLength bytes,
 // then "..." (never cut inside a UTF-8 sequence), so that no value makes a
 // long line.
 constexpr std::size_t kShownValueLength = 40;
+// A byte that is not UTF-8 (the parser's "last read" may hold one) is
+// written \xHH.
 std::string ShownValue(std::string_view iText) {
-  if (iText.size() <= kShownValueLength) return std::string(iText);
+  if (iText.size() <= kShownValueLength) return zyn::text::OneLineText(iText);
   std::size_t end = kShownValueLength;
   while (end > 0 && (static_cast<unsigned char>(iText[end]) & 0xC0) == 0x80)
     --end;
-  return std::string(iText.substr(0, end)) + "...";
+  return zyn::text::OneLineText(iText.substr(0, end)) + "...";
 }
 
 // A key as a step of a path ("variables[0].globals"): bare when it is a
@@ -873,6 +902,10 @@ void WarnOfNames(std::string_view isFileName,
       warnings.Add(label(i) + " has an empty name");
       continue;
     }
+    if (zyn::text::HoldsHiddenCodePoint(name))
+      warnings.Add(label(i) +
+                   " has a name holding a bidirectional control or U+FEFF, "
+                   "which can make it look like another name");
     auto [it, bFirst] = firstByName.emplace(name, i);
     if (!bFirst)
       warnings.Add(label(i) + " has the name of " + label(it->second));

@@ -377,6 +377,83 @@ TEST_F(BadInput, AByteCountSettingTakesEveryValueUpTo2To64) {
   }
 }
 
+// Whether every byte of iText is part of well-formed UTF-8.
+bool IsUtf8(const std::string& iText) {
+  for (std::size_t i = 0; i < iText.size();) {
+    const unsigned char c = static_cast<unsigned char>(iText[i]);
+    const std::size_t n = c < 0x80                 ? 1
+                          : c >= 0xC2 && c <= 0xDF ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
+    if (n == 0 || i + n > iText.size()) return false;
+    for (std::size_t j = 1; j < n; ++j)
+      if ((static_cast<unsigned char>(iText[i + j]) & 0xC0) != 0x80)
+        return false;
+    i += n;
+  }
+  return true;
+}
+
+// Bytes that are not UTF-8, from a word or a file, reach no line raw: they
+// are written \xHH. A name holding a bidirectional control or U+FEFF, which
+// could pass for another name, is read with a warning naming its entry and
+// shown escaped.
+TEST_F(BadInput, EveryLineEscapesWhatATerminalWouldHide) {
+  Write("dicts/Raw.json", "{\"variables\": [\xff]}");
+  Write("dicts/Hidden.json",
+        "{\"variables\": [{\"name\": \"Shop\xe2\x80\xaeXY\", \"level\": 1},"
+        " {\"name\": \"\xef\xbb\xbf\x41\", \"level\": 1}]}");
+  const std::string raw = Path("dicts/Raw.json");
+  const std::string hidden = Path("dicts/Hidden.json");
+  const std::string warning =
+      " has a name holding a bidirectional control or U+FEFF, which can make "
+      "it look like another name\n";
+  struct Case {
+    const char* _pLabel;
+    std::string _Script;
+    std::string _Out;
+    std::string _Err;
+  } cases[] = {
+      {"a word of the script", "is-active Good \xff\xfe\nfoo\xff\n",
+       "Variable \xff\xfe not found in dico Good\n=> 0\n",
+       "ZYN UNEXPECTED ERROR: iVarLocationInDico <= 0 in "
+       "ZYNEscVariablesManager::IsActive "
+       "(ZYNEscSystemItf/ZYNEscSystemVariables.m/src/"
+       "ZYNEscVariablesManager:193)\n"
+       "zynesc: is-active: variable \"\\xFF\\xFE\" not found in dictionary "
+       "\"Good\"\n"
+       "zynesc: standard input, line 2: unknown command \"foo\\xFF\" (zynesc "
+       "--help lists the commands)\n"},
+      {"what the JSON parser last read", "check " + raw + "\n",
+       "=> fault: json dictionary " + raw +
+           ": malformed JSON: parse error at line 1, column 16: syntax error "
+           "while parsing value - invalid literal; last read: "
+           "'\"variables\": [\\xFF'\n=> " +
+           raw + " refused\n",
+       "zynesc: status 1: 1 dictionary file refused\n"},
+      {"names that hide what they hold", "list Hidden\n",
+       "=> Shop\\xE2\\x80\\xAEXY 1\n=> \\xEF\\xBB\\xBFA 1\n",
+       "json dictionary " + hidden +
+           ": warning: variables[0] (\"Shop\\u202eXY\") "
+           "at line 1" +
+           warning + "json dictionary " + hidden +
+           ": warning: variables[1] (\"\\ufeffA\") at line 1" + warning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    const ProcessResult result = Script(c._Script);
+    EXPECT_EQ(result.out, c._Out);
+    // The library's own trace keeps the name as it was given.
+    if (std::string(c._pLabel) != "a word of the script") {
+      EXPECT_TRUE(IsUtf8(result.out)) << result.out;
+    }
+    EXPECT_TRUE(IsUtf8(result.err)) << result.err;
+    // The whole of it, but for the status line that ends a failed run.
+    EXPECT_EQ(result.err.substr(0, c._Err.size()), c._Err);
+  }
+}
+
 TEST_F(BadInput, AWordWithANulByteIsRefusedAfterTheLinesBefore) {
   ProcessResult result = Script(
       std::string("record-version N 1\nname a\0b\nname c\n", 35),

@@ -65,8 +65,10 @@ TEST_F(ZYNEscToolMissTest, EachMissIsSaidAndTheNextCommandRuns) {
        "in the folders of ZYN_DICTIONARY_PATH (" +
            dicos +
            ", /no/such), no Chekout.so in the component folders "
-           "(ZYN_COMPONENT_PATH, then the installation's: " +
-           modules + "); did you mean Checkout?\n"},
+           "(ZYN_COMPONENT_PATH: " +
+           modules +
+           "; the installation's left out by ZYN_NO_DEFAULT_COMPONENTS); did "
+           "you mean Checkout?\n"},
       {"value Checkout ChkTypo\n",
        "Variable ChkTypo not found in dico Checkout\n=> FALSE\n",
        "zynesc: value: variable \"ChkTypo\" not found in dictionary "

@@ -1,5 +1,6 @@
 #include "ZYNEscMisses.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,23 @@ std::string Listed(const std::vector<std::string>& iFolders) {
   for (const std::string& folder : iFolders)
     text += (text.empty() ? "" : ", ") + ZYNEscOneLineWord(folder);
   return text;
+}
+
+// The component folders searched, each named by where it came from: those
+// of ZYN_COMPONENT_PATH first, then the installation's own, unless
+// ZYN_NO_DEFAULT_COMPONENTS left it out.
+std::string ComponentFoldersListed(const std::vector<std::string>& iFolders) {
+  const std::size_t nFromSetting =
+      std::min(iFolders.size(),
+               ZYNSplitFolderList(std::getenv("ZYN_COMPONENT_PATH")).size());
+  const std::vector<std::string> fromSetting(
+      iFolders.begin(), iFolders.begin() + static_cast<long>(nFromSetting));
+  const std::vector<std::string> installation(
+      iFolders.begin() + static_cast<long>(nFromSetting), iFolders.end());
+  return "ZYN_COMPONENT_PATH: " + Listed(fromSetting) + "; " +
+         (installation.empty() ? std::string("the installation's left out by "
+                                             "ZYN_NO_DEFAULT_COMPONENTS")
+                               : "the installation's: " + Listed(installation));
 }
 
 // The names NAME of the files NAME+extension of the folders.
@@ -103,9 +121,9 @@ std::string ZYNEscDictionaryMissText(const std::string& isDicoName) {
   }
   AddStems(search._ModuleFolders, ".so", known);
   return text + " no " + ZYNEscOneLineWord(isDicoName + ".so") +
-         " in the component folders (ZYN_COMPONENT_PATH, then the "
-         "installation's: " +
-         Listed(search._ModuleFolders) + ")" + Suggestion(isDicoName, known);
+         " in the component folders (" +
+         ComponentFoldersListed(search._ModuleFolders) + ")" +
+         Suggestion(isDicoName, known);
 }
 
 ZYNEscSource ZYNEscFindSource(const std::string& isName) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ZYNUtf8Text.h"
+
 namespace zyn::text {
 
 // True for a control byte: below 0x20, and DEL (0x7F).
@@ -19,19 +21,39 @@ inline void AppendHexEscape(std::string& ioText, unsigned char c) {
   ioText += kHex[c & 15];
 }
 
-// iText with each byte that ibEscaped(byte) picks written as \xHH, every
-// other byte as it is. Costs one pass and one string of about the text's
-// length.
+// Appends iText to ioText, each byte that ibEscaped(byte) picks written as
+// \xHH, and always so each byte that is not part of a well-formed UTF-8
+// sequence and each byte of a code point that hides itself
+// (IsHiddenCodePoint): no line shows bytes a terminal cannot show, nor a
+// name that passes for another.
+template <typename Predicate>
+void AppendHexEscaped(std::string& ioText, std::string_view iText,
+                      Predicate ibEscaped) {
+  for (std::size_t i = 0; i < iText.size();) {
+    const unsigned char c = static_cast<unsigned char>(iText[i]);
+    std::size_t length = c < 0x80 ? 1 : Utf8SequenceLength(iText, i);
+    const bool bAlways =
+        length == 0 || (length > 1 && IsHiddenCodePoint(iText, i, length));
+    if (length == 0) length = 1;
+    for (std::size_t j = i; j < i + length; ++j) {
+      const unsigned char b = static_cast<unsigned char>(iText[j]);
+      if (bAlways || ibEscaped(b))
+        AppendHexEscape(ioText, b);
+      else
+        ioText += static_cast<char>(b);
+    }
+    i += length;
+  }
+}
+
+// iText with each byte that ibEscaped(byte) picks written as \xHH, and the
+// bytes AppendHexEscaped always escapes, every other byte as it is. Costs
+// one pass and one string of about the text's length.
 template <typename Predicate>
 std::string HexEscaped(std::string_view iText, Predicate ibEscaped) {
   std::string result;
   result.reserve(iText.size());
-  for (unsigned char c : iText) {
-    if (ibEscaped(c))
-      AppendHexEscape(result, c);
-    else
-      result += static_cast<char>(c);
-  }
+  AppendHexEscaped(result, iText, ibEscaped);
   return result;
 }
 
@@ -60,25 +82,33 @@ struct QuoteRule {
 };
 
 // iText between double quotes, on one line: control bytes always, and what
-// iRule names, written \xHH. Costs one pass and one string of about the
-// text's length.
+// iRule names, written \xHH (and the bytes AppendHexEscaped always escapes).
+// Costs one pass and one string of about the text's length.
 inline std::string Quoted(std::string_view iText, QuoteRule iRule = {}) {
   std::string result = "\"";
   result.reserve(iText.size() + 2);
-  for (unsigned char c : iText) {
-    bool bMark = c == '"' || c == '\\';
-    if (bMark && iRule._eMarks == QuoteRule::Marks::Kept) {
-      result += static_cast<char>(c);
-    } else if (bMark && iRule._eMarks == QuoteRule::Marks::Backslashed) {
+  std::size_t from = 0;
+  auto flush = [&](std::size_t iTo) {
+    AppendHexEscaped(
+        result, iText.substr(from, iTo - from), [&](unsigned char c) {
+          return IsControlByte(c) || (c >= 0x80 && iRule._bHexNonAscii);
+        });
+  };
+  for (std::size_t i = 0; i < iText.size(); ++i) {
+    const char c = iText[i];
+    if (c != '"' && c != '\\') continue;
+    flush(i);
+    from = i + 1;
+    if (iRule._eMarks == QuoteRule::Marks::Kept) {
+      result += c;
+    } else if (iRule._eMarks == QuoteRule::Marks::Backslashed) {
       result += '\\';
-      result += static_cast<char>(c);
-    } else if (bMark || IsControlByte(c) ||
-               (c >= 0x80 && iRule._bHexNonAscii)) {
-      AppendHexEscape(result, c);
+      result += c;
     } else {
-      result += static_cast<char>(c);
+      AppendHexEscape(result, static_cast<unsigned char>(c));
     }
   }
+  flush(iText.size());
   return result + "\"";
 }
 

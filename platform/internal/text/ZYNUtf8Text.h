@@ -44,6 +44,36 @@ inline std::size_t Utf8SequenceLength(std::string_view iText,
   return length;
 }
 
+// Whether the well-formed sequence of iLength bytes at iPos of iText is a
+// code point that changes how the text around it looks without showing
+// itself: a bidirectional control (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069) or U+FEFF. A name holding one can look like
+// another. O(1).
+inline bool IsHiddenCodePoint(std::string_view iText, std::size_t iPos,
+                              std::size_t iLength) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned char>(iText[iPos + i]);
+  };
+  if (iLength == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
+  if (iLength != 3) return false;
+  if (byte(0) == 0xEF) return byte(1) == 0xBB && byte(2) == 0xBF;
+  if (byte(0) != 0xE2) return false;
+  if (byte(1) == 0x80)
+    return byte(2) == 0x8E || byte(2) == 0x8F ||
+           (byte(2) >= 0xAA && byte(2) <= 0xAE);
+  return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
+// Whether iText holds a code point IsHiddenCodePoint picks. One pass.
+inline bool HoldsHiddenCodePoint(std::string_view iText) {
+  for (std::size_t i = 0; i < iText.size();) {
+    const std::size_t length = Utf8SequenceLength(iText, i);
+    if (length > 1 && IsHiddenCodePoint(iText, i, length)) return true;
+    i += length ? length : 1;
+  }
+  return false;
+}
+
 // Calls iAscii(c) for each ASCII byte of iText, and appends to ioOut each
 // other well-formed sequence as it is and U+FFFD for each byte that starts
 // none. One pass.
