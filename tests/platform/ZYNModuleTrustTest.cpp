@@ -1,6 +1,8 @@
 // Component modules are loaded only from where no one but the running user
-// or root could have put or changed them: the file (links followed), the
-// folder holding it and the folder it was found in. Each refusal is one line
+// or root could have put or changed them: the file, every folder from it up
+// to the root (a sticky folder holding it to its entry's owner), and every
+// link on the way, the folder it was found in and the one it links into
+// among them. Each refusal is one line
 // naming the file and the reason; run in fresh processes, since a loaded
 // module stays loaded.
 #include <gtest/gtest.h>
@@ -122,6 +124,26 @@ TEST(ZYNModuleTrustTest, ModulesOthersCanChangeAreNotLoaded) {
          LinkedModule(iRoot, PlaceModule(iRoot / "elsewhere", "real.so"));
          return std::string();
        }},
+      {"a folder above it anyone can write",
+       [&](const fs::path& iRoot) {
+         PlaceModule(iRoot / "mods", file);
+         fs::permissions(iRoot, fs::perms::all);
+         return "the folder \"" + iRoot.string() +
+                "\" above it is writable by others";
+       }},
+      {"a sticky folder above it, its entry the user's",
+       [&](const fs::path& iRoot) {
+         PlaceModule(iRoot / "mods", file);
+         fs::permissions(iRoot, fs::perms::all | fs::perms::sticky_bit);
+         return std::string();
+       }},
+      {"a relative link through a folder above it",
+       [&](const fs::path& iRoot) {
+         PlaceModule(iRoot / "lib", "real.so");
+         fs::create_directories(iRoot / "mods");
+         fs::create_symlink("../lib/real.so", iRoot / "mods" / file);
+         return std::string();
+       }},
   };
   ExpectEachCase(cases, std::size(cases));
 }
@@ -140,6 +162,13 @@ TEST(ZYNModuleTrustTest, ModulesOfAnotherUserAreNotLoaded) {
     ASSERT_EQ(::chown(iPath.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
   };
   const Case cases[] = {
+      {"a sticky folder above it, its entry another user's",
+       [&](const fs::path& iRoot) {
+         PlaceModule(iRoot / "mods", file);
+         fs::permissions(iRoot, fs::perms::all | fs::perms::sticky_bit);
+         giveAway(iRoot / "mods");
+         return "its folder \"" + (iRoot / "mods").string() + "\" " + owner;
+       }},
       {"a folder of another user",
        [&](const fs::path& iRoot) {
          PlaceModule(iRoot / "mods", file);
