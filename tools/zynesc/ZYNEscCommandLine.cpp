@@ -464,11 +464,17 @@ Settings (environment variables):
   ZYN_RECORD_DIR        folder of the record file capture.ver (default: .)
   ZYN_RECORD_SYNC       each (default): a store returns once on disk; end: one
                         sync at the end of the capture (a crash keeps a prefix)
-  ZYN_ESC_DUMP_FILE     file the dump report is written to (default: stdout)
+  ZYN_RECORD_MAX_BYTES  largest record file read, in bytes (default
+                        1073741824, 1 GiB); a larger one is refused unread
+  ZYN_ESC_DUMP_FILE     file the dump report is written to, replaced whole,
+                        never through a link (default: stdout)
   ZYN_COLLEC_SORT_CHECK 1 checks the platform's sorts against qsort
   ZYN_PLATFORM_CALL_LOG file the platform logs its load-time entry points to
   ZYN_DECISION_LOG      file the library appends the run's decisions to, as
-                        JSON Lines, at the end of the run (see coverage)
+                        JSON Lines, at the end of the run (see coverage); a
+                        regular file named without a link
+  ZYN_DECISION_LOG_LOCK_WAIT_MS  longest wait for the log's lock, in
+                        milliseconds (default 2000)
   TSW_ODT_IN            set: the run is under the test harness (traces,
                         record/replay of statuses)
   ZYNRECORDCAPTURE      set: the run records a test scenario (strict checks)
