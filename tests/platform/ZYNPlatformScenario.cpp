@@ -11,6 +11,9 @@
 //                                               at once, prints the count
 //   zyn_platform_scenario in-folder DIR ARGS...  changes to folder DIR, then
 //                                               runs the scenario ARGS
+//   zyn_platform_scenario swap-folders A B  swaps the folders A and B
+//                                           (renameat2 RENAME_EXCHANGE)
+//                                           over and over until killed
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include "ZYNBaseUnknown.h"
@@ -133,7 +138,15 @@ int CreateTogether(const char* iName) {
   return 0;
 }
 
+// What another user who can write to the folder holding A and B can do, as
+// fast as it can, while runs load modules from under one of them.
+int SwapFolders(const char* iA, const char* iB) {
+  for (;;) ::renameat2(AT_FDCWD, iA, AT_FDCWD, iB, RENAME_EXCHANGE);
+}
+
 int Run(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "swap-folders") == 0)
+    return SwapFolders(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "in-folder") == 0) {
     if (::chdir(argv[2]) != 0) {
       std::perror(argv[2]);

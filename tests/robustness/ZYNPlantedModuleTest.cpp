@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "ZYNProcessRunner.h"
 #include "ZYNTestFiles.h"
@@ -37,8 +37,41 @@ bool CanGiveAway(const fs::path& iPath) {
   return ::chown(iPath.c_str(), kOtherUser, static_cast<gid_t>(-1)) == 0;
 }
 
+// The process that swaps two folders until it is stopped (at the latest
+// when this object goes).
+class Swapper {
+ public:
+  Swapper(const fs::path& iA, const fs::path& iB) {
+    const std::string scenario = ZYN_PLATFORM_SCENARIO;
+    const std::string a = iA.string(), b = iB.string();
+    m_Pid = ::fork();
+    if (m_Pid == 0) {
+      ::execl(scenario.c_str(), scenario.c_str(), "swap-folders", a.c_str(),
+              b.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~Swapper() { StoppedWhileRunning(); }
+  Swapper(const Swapper&) = delete;
+  Swapper& operator=(const Swapper&) = delete;
+
+  bool Started() const { return m_Pid > 0; }
+  // Stops it; whether it was still swapping then.
+  bool StoppedWhileRunning() {
+    if (m_Pid <= 0) return false;
+    ::kill(m_Pid, SIGKILL);
+    int status = 0;
+    const bool bWaited = ::waitpid(m_Pid, &status, 0) == m_Pid;
+    m_Pid = -1;
+    return bWaited && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t m_Pid = -1;
+};
+
 // SHARED/mine/mods holds the user's module, SHARED/theirs/mods a module of
-// the same name whose constructor leaves a mark; a thread swaps the two
+// the same name whose constructor leaves a mark; a process swaps the two
 // folders (renameat2 RENAME_EXCHANGE, as anyone who can write to SHARED
 // can) for as long as the runs load the user's module by its search folder.
 // Whatever moment a swap falls on, the other module never runs; what the
@@ -75,17 +108,10 @@ TEST(PlantedModule, FoldersSwappedWhileARunLoadsNeverRunAForeignModule) {
     }
     fs::permissions(shared, c._Shared);
 
-    std::atomic<bool> bStop{false};
-    std::atomic<long> nSwaps{0};
-    std::thread swapper([&] {
-      const std::string mine = (shared / "mine").string();
-      const std::string theirs = (shared / "theirs").string();
-      while (!bStop.load()) {
-        if (::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, theirs.c_str(),
-                        RENAME_EXCHANGE) == 0)
-          ++nSwaps;
-      }
-    });
+    // A process of its own (a thread would share the checked suite's
+    // pace): it swaps for as long as the runs go on.
+    Swapper swapper(shared / "mine", shared / "theirs");
+    ASSERT_TRUE(swapper.Started());
     int nLoaded = 0;
     for (int iRun = 0; iRun < 200; ++iRun) {
       ProcessResult result =
@@ -108,9 +134,8 @@ TEST(PlantedModule, FoldersSwappedWhileARunLoadsNeverRunAForeignModule) {
             << result.err;
       }
     }
-    bStop = true;
-    swapper.join();
-    EXPECT_GT(nSwaps.load(), 0);
+    // Killed while swapping, not ended for want of a folder.
+    EXPECT_TRUE(swapper.StoppedWhileRunning());
     // Anyone may swap what SHARED holds: nothing under it is ever loaded.
     if (!c._bTheirsGivenAway) {
       EXPECT_EQ(nLoaded, 0);
