@@ -8,7 +8,7 @@
 #include <random>
 
 #include "ZYNComponentRegistry.h"
-#include "ZYNEscNameIndex.h"
+#include "ZYNEscDecisionState.h"
 #include "ZYNEscVariablesManager.h"
 
 namespace zynbench {
@@ -31,7 +31,7 @@ int ZYNBenchDictionary::GetDeactivationLimit() { return 0; }
 std::string BenchVariableName(int iIndex) {
   constexpr int kShortest = 8;
   constexpr int kLongest = 40;
-  constexpr int kInline = ZYNEscNameIndex::kInlineKey;
+  constexpr int kInline = ZYNEscVariableIndex::kInlineKey;
   // splitmix64 of the index: cheap, and the same in every run.
   std::uint64_t state = 0x9e3779b97f4a7c15ULL * (iIndex + 1u);
   auto next = [&state]() {

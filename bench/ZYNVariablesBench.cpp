@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ZYNBenchDictionary.h"
-#include "ZYNEscNameIndex.h"
+#include "ZYNEscDecisionState.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNProcess.h"
 
@@ -132,19 +132,20 @@ void BM_LookupLimit(benchmark::State& ioState) {
 void BM_NameIndexFind(benchmark::State& ioState) {
   const int iCount = static_cast<int>(ioState.range(0));
   ZYNListValZYNString indexed;
-  ZYNEscNameIndex index(indexed);
+  ZYNEscVariableIndex index;
   for (int k = 0; k < iCount; ++k) {
     indexed.Append(ZYNString(BenchVariableName(k).c_str()));
     index.Add(indexed[k + 1].View(),
-              static_cast<unsigned char>(BenchVariableLevel(k)));
+              ZYNEscVariableSlot{
+                  0, static_cast<unsigned char>(BenchVariableLevel(k))});
   }
   const std::vector<ZYNString> names =
       BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
   std::size_t i = 0;
   for (auto _ : ioState) {
     const std::string_view name = names[i].View();
-    const ZYNEscNameIndex::Entry* pEntry =
-        index.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+    const ZYNEscVariableIndex::Entry* pEntry =
+        index.FindEntry(name, ZYNEscVariableIndex::HashOf(name));
     benchmark::DoNotOptimize(pEntry);
     if (++i == names.size()) i = 0;
   }

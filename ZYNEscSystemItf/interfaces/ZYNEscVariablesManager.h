@@ -53,10 +53,11 @@ struct struct_EscVariableDico;
 // Name -> 1-based position of its first occurrence in a name list kept
 // beside it, so that a lookup costs the same at every list size (defined in
 // the library's internals).
-template <class Hash>
+template <class Hash, class Payload>
 class ZYNEscNameIndexOf;
 struct ZYNEscNameHash;
-typedef ZYNEscNameIndexOf<ZYNEscNameHash> ZYNEscNameIndex;
+struct ZYNEscNoPayload;
+typedef ZYNEscNameIndexOf<ZYNEscNameHash, ZYNEscNoPayload> ZYNEscNameIndex;
 
 class ZYNEscVariablesManager;
 class ZYNEscVariableOverride;

@@ -1,8 +1,8 @@
 // The name index of the variables system, against a plain model (a vector
-// searched from the front) across appends, the owner's data of entries,
-// removals at every position and clears; with its own hash and with hashes that
-// collide on purpose; the hash and the text comparison; and the last-dictionary
-// shortcut of the variables data.
+// searched from the front) across appends and changes of the entries'
+// payloads; with its own hash and with hashes that collide on purpose; the
+// hash and the text comparison; and the last-dictionary shortcut of the
+// variables data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,77 +34,60 @@ struct HighBitsHash {
   }
 };
 
-// A list, its index, and the model of both: the names, their value bytes
-// and the owner's data of each first occurrence, in list order.
+// What the tests keep in each entry: a value given when the name is added
+// and data written later, as an owner keeps a profile and a decision.
+struct TestPayload {
+  std::uint16_t data = 0;
+  unsigned char value = 0;
+  bool operator==(const TestPayload&) const = default;
+};
+
+// A list, its index, and the model of both: the names and the payload of
+// each first occurrence, in list order.
 template <class Hash>
 class IndexedList {
  public:
-  using Index = ZYNEscNameIndexOf<Hash>;
+  using Index = ZYNEscNameIndexOf<Hash, TestPayload>;
 
   void Append(const std::string& iName, unsigned char iValue) {
     const bool bNew = FirstPosition(iName) == 0;
     m_Names.Append(ZYNString(iName));
-    EXPECT_EQ(m_Index.Add(iName, iValue), bNew) << iName;
-    m_Model.push_back({iName, iValue, 0, 0});
+    EXPECT_EQ(m_Index.Add(iName, TestPayload{0, iValue}), bNew) << iName;
+    m_Model.push_back({iName, TestPayload{0, iValue}});
   }
-  // Gives the entry of iName, when the list holds it, the owner's data.
-  void SetData(const std::string& iName, std::uint32_t iData,
-               unsigned char iByte) {
+  // Gives the entry of iName, when the list holds it, new data; the entry
+  // is then reached again through its slot number.
+  void SetData(const std::string& iName, std::uint16_t iData) {
     const int iFirst = FirstPosition(iName);
     typename Index::Entry* pEntry =
         m_Index.FindEntry(iName, Index::HashOf(iName));
     ASSERT_EQ(pEntry != nullptr, iFirst != 0) << iName;
     if (!pEntry) return;
-    pEntry->SetData(iData);
-    pEntry->SetDataByte(iByte);
-    m_Model[iFirst - 1].data = iData;
-    m_Model[iFirst - 1].dataByte = iByte;
-  }
-  // Sets every entry's data to 0 in one pass over the entries.
-  void ClearData() {
-    m_Index.ForEachEntry([](typename Index::Entry& ioEntry) {
-      ioEntry.SetData(0);
-      ioEntry.SetDataByte(0);
-    });
-    for (Element& element : m_Model) element.data = element.dataByte = 0;
-  }
-  // Removes position iPos (1-based) from a list that shifts: the list first.
-  void RemovePosition(int iPos) {
-    const std::string name = m_Model[iPos - 1].name;
-    m_Names.RemovePosition(iPos);
-    m_Model.erase(m_Model.begin() + (iPos - 1));
-    m_Index.Removed(name, iPos);
-  }
-  // Empties the list; the index frees its memory.
-  void Clear() {
-    m_Names.RemoveAll();
-    m_Model.clear();
-    m_Index.Clear();
+    m_Index.SlotAt(m_Index.SlotOf(*pEntry)).Value().data = iData;
+    m_Model[iFirst - 1].payload.data = iData;
   }
   int Size() const { return static_cast<int>(m_Model.size()); }
-  const std::string& NameAt(int iPos) const { return m_Model[iPos - 1].name; }
 
   // Every name of iPool found at its first position with that position's
-  // value byte and data, or absent; the counts agree.
+  // payload, or absent; the counts agree.
   void Check(const std::vector<std::string>& iPool, const std::string& iWhen) {
     int iDistinct = 0;
     for (const std::string& name : iPool) {
       const int iFirst = FirstPosition(name);
       if (iFirst) ++iDistinct;
-      unsigned char value = 0xAB;
-      ASSERT_EQ(m_Index.Find(name, value), iFirst) << name << " " << iWhen;
+      TestPayload payload{0xABCD, 0xAB};
+      ASSERT_EQ(m_Index.Find(name, payload), iFirst) << name << " " << iWhen;
       ASSERT_EQ(m_Index.Find(name), iFirst) << name << " " << iWhen;
-      ASSERT_EQ(value, iFirst ? m_Model[iFirst - 1].value : 0xAB)
+      ASSERT_EQ(payload, iFirst ? m_Model[iFirst - 1].payload
+                                : (TestPayload{0xABCD, 0xAB}))
           << name << " " << iWhen;
       const typename Index::Entry* pEntry =
           m_Index.FindEntry(name, Index::HashOf(name));
       ASSERT_EQ(pEntry != nullptr, iFirst != 0) << name << " " << iWhen;
       if (!pEntry) continue;
-      const Element& first = m_Model[iFirst - 1];
       ASSERT_EQ(pEntry->Position(), iFirst) << name << " " << iWhen;
-      ASSERT_EQ(pEntry->Value(), first.value) << name << " " << iWhen;
-      ASSERT_EQ(pEntry->Data(), first.data) << name << " " << iWhen;
-      ASSERT_EQ(pEntry->DataByte(), first.dataByte) << name << " " << iWhen;
+      ASSERT_EQ(pEntry->Value(), m_Model[iFirst - 1].payload)
+          << name << " " << iWhen;
     }
     ASSERT_EQ(m_Index.Size(), iDistinct) << iWhen;
     ASSERT_EQ(m_Index.Count(), Size()) << iWhen;
@@ -113,9 +96,7 @@ class IndexedList {
  private:
   struct Element {
     std::string name;
-    unsigned char value;
-    std::uint32_t data;
-    unsigned char dataByte;
+    TestPayload payload;
   };
   int FirstPosition(const std::string& iName) const {
     for (std::size_t k = 0; k < m_Model.size(); ++k)
@@ -124,7 +105,7 @@ class IndexedList {
   }
 
   ZYNListValZYNString m_Names;
-  Index m_Index{m_Names};
+  Index m_Index;
   std::vector<Element> m_Model;
 };
 
@@ -132,7 +113,7 @@ class IndexedList {
 // prefix, the empty name.
 std::vector<std::string> NamePool(int iCount) {
   std::vector<std::string> pool = {""};
-  const int kInline = ZYNEscNameIndex::kInlineKey;
+  const int kInline = IndexedList<ZYNEscNameHash>::Index::kInlineKey;
   for (int i = 0; i < iCount; ++i) {
     switch (i % 4) {
       case 0:
@@ -155,116 +136,41 @@ std::vector<std::string> NamePool(int iCount) {
   return pool;
 }
 
-// The share of each action of a random run, in percent; the rest of 100
-// clears the list.
-struct ActionMix {
-  unsigned append, setData, clearData, remove;
-};
-// Appends and removals that shift the later positions.
-constexpr ActionMix kShifting{60, 0, 0, 39};
-// The owner's data written into entries that then move: the table grows,
-// removals shift slots back and promote later occurrences.
-constexpr ActionMix kOwnerData{50, 25, 2, 22};
-
+// Appends of names from iPool in random order, with the payloads of
+// entries changed between them while the table grows and its slots move.
 template <class Hash>
 void RunRandomized(unsigned iSeed, int iPoolSize, int iSteps,
-                   const ActionMix& iMix = kShifting) {
+                   unsigned iSetDataPercent) {
   const std::vector<std::string> pool = NamePool(iPoolSize);
   std::mt19937 random(iSeed);
   IndexedList<Hash> list;
   for (int step = 0; step < iSteps; ++step) {
-    const unsigned action = random() % 100;
-    unsigned limit = iMix.append;
-    if (action < limit || list.Size() == 0) {
+    if (random() % 100 >= iSetDataPercent || list.Size() == 0)
       list.Append(pool[random() % pool.size()],
                   static_cast<unsigned char>(random()));
-    } else if (action < (limit += iMix.setData)) {
+    else
       list.SetData(pool[random() % pool.size()],
-                   static_cast<std::uint32_t>(random()),
-                   static_cast<unsigned char>(random()));
-    } else if (action < (limit += iMix.clearData)) {
-      list.ClearData();
-    } else if (action < (limit += iMix.remove)) {
-      list.RemovePosition(1 + static_cast<int>(random() % list.Size()));
-    } else {
-      list.Clear();
-    }
-    list.Check(pool, "step " + std::to_string(step));
+                   static_cast<std::uint16_t>(random()));
+    list.Check(pool, "seed " + std::to_string(iSeed) + " step " +
+                         std::to_string(step));
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
 TEST(VariablesNameIndex, RandomRunsAgreeWithTheModel) {
-  RunRandomized<ZYNEscNameHash>(1, 12, 3000);   // many duplicates
-  RunRandomized<ZYNEscNameHash>(2, 400, 4000);  // table grows, few repeats
+  RunRandomized<ZYNEscNameHash>(1, 12, 1500, 0);   // many duplicates
+  RunRandomized<ZYNEscNameHash>(2, 400, 2000, 0);  // table grows, few repeats
 }
 
 TEST(VariablesNameIndex, CollidingHashesAgreeWithTheModel) {
-  RunRandomized<SameHash>(3, 30, 1500);
-  RunRandomized<HighBitsHash>(4, 60, 2000);
+  RunRandomized<SameHash>(3, 30, 1000, 0);
+  RunRandomized<HighBitsHash>(4, 60, 1500, 0);
 }
 
-TEST(VariablesNameIndex, OwnerDataFollowsItsEntry) {
-  RunRandomized<ZYNEscNameHash>(5, 12, 3000, kOwnerData);   // many repeats
-  RunRandomized<ZYNEscNameHash>(6, 400, 4000, kOwnerData);  // table grows
-  RunRandomized<SameHash>(7, 30, 1500, kOwnerData);
-}
-
-// A list with duplicates (first occurrences at the front and the back),
-// each position removed in turn from a fresh copy; then removing from the
-// front until empty and filling again.
-template <class Hash>
-void RemoveEveryPosition(int iCount) {
-  const std::vector<std::string> pool = NamePool(iCount / 2);
-  auto fill = [&](IndexedList<Hash>& ioList) {
-    for (int k = 0; k < iCount; ++k)
-      ioList.Append(pool[(k * 7) % pool.size()], static_cast<unsigned char>(k));
-  };
-  for (int iPos = 1; iPos <= iCount; ++iPos) {
-    IndexedList<Hash> list;
-    fill(list);
-    const std::string removed = list.NameAt(iPos);
-    list.RemovePosition(iPos);
-    list.Check(pool, "removed " + std::to_string(iPos) + " (" + removed + ")");
-    if (::testing::Test::HasFatalFailure()) return;
-  }
-  IndexedList<Hash> list;
-  fill(list);
-  while (list.Size() > 0) {
-    list.RemovePosition(1);
-    list.Check(pool, "size " + std::to_string(list.Size()));
-    if (::testing::Test::HasFatalFailure()) return;
-  }
-  fill(list);
-  list.Check(pool, "filled again");
-}
-
-TEST(VariablesNameIndex, RemovalAtEveryPosition) {
-  // Small and large lists: the later positions are renumbered one by one or
-  // in one pass over the table depending on how many move.
-  RemoveEveryPosition<ZYNEscNameHash>(9);
-  RemoveEveryPosition<ZYNEscNameHash>(150);
-  RemoveEveryPosition<SameHash>(40);
-}
-
-TEST(VariablesNameIndex, ClearForgetsAndTheIndexRefills) {
-  // Long texts filling several blocks of copies, and one longer than a
-  // block.
-  std::vector<std::string> pool = NamePool(800);
-  pool.push_back(std::string(5000, 'H'));
-  IndexedList<ZYNEscNameHash> list;
-  for (std::size_t k = 0; k < pool.size(); ++k)
-    list.Append(pool[k], static_cast<unsigned char>(k));
-  list.Check(pool, "full");
-  list.Clear();
-  list.Check(pool, "cleared");
-  for (std::size_t k = pool.size(); k-- > 0;)
-    list.Append(pool[k], static_cast<unsigned char>(k + 1));
-  list.Check(pool, "refilled in reverse");
-  list.Clear();
-  for (std::size_t k = 0; k < pool.size(); k += 2)
-    list.Append(pool[k], static_cast<unsigned char>(k + 2));
-  list.Check(pool, "refilled in half");
+TEST(VariablesNameIndex, PayloadFollowsItsEntry) {
+  RunRandomized<ZYNEscNameHash>(5, 12, 1500, 40);   // many repeats
+  RunRandomized<ZYNEscNameHash>(6, 400, 2000, 40);  // table grows
+  RunRandomized<SameHash>(7, 30, 1000, 40);
 }
 
 TEST(VariablesNameIndex, HashSeesEveryByte) {

@@ -1,7 +1,12 @@
 // Test access to the private state of the activation variables.
 #pragma once
 
+#include <set>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
@@ -28,13 +33,19 @@ class ZYNEscVariablesTestAccess {
   static int LaunchDumpOnExit() {
     return ZYNEscVariablesData::LaunchDumpOnExit(0);
   }
-  // The dictionary's record, its decision lists compacted so that tests
-  // read them as a whole reader of the library would.
+  // The dictionary's record (loading it if needed).
   static struct_EscVariableDico* Dico(const ZYNString& isDicoName) {
-    struct_EscVariableDico* pDico =
-        ZYNEscVariablesManager::GetVariableDico(isDicoName);
-    if (pDico) pDico->CompactDecisions();
-    return pDico;
+    return ZYNEscVariablesManager::GetVariableDico(isDicoName);
+  }
+  // The names and statuses of its decisions, in the order taken.
+  static std::vector<std::pair<std::string, int>> Decisions(
+      const struct_EscVariableDico& iDico) {
+    std::vector<std::pair<std::string, int>> decisions;
+    iDico.ForEachDecision(
+        [&](std::string_view iName, unsigned char iStatus, int) {
+          decisions.emplace_back(std::string(iName), iStatus);
+        });
+    return decisions;
   }
   static unsigned char IsGlobalActive(struct_EscVariableDico* ipDico,
                                       const ZYNString& isName,
@@ -44,42 +55,39 @@ class ZYNEscVariablesTestAccess {
   }
   // True when every index agrees with the first occurrence in its list (and
   // holds the status found at that position, for the globals), and the
-  // decisions, compacted, agree with the entries of their variables.
+  // order of decisions agrees with the entries of their variables.
   static bool IndexesAgree(struct_EscVariableDico& ioDico) {
     return Agree(ioDico._Variables.Names(), ioDico._VariableIndex, nullptr) &&
            Agree(ioDico._GlobalNames, ioDico._GlobalIndex,
                  &ioDico._GlobalStatus) &&
            DecisionsAgree(ioDico);
   }
-  // Whether the decision log, compacted, names each decided variable once,
-  // at the place its entry gives with the status its entry gives, and no
-  // other variable's entry says it is decided.
+  // Whether the order of decisions names each decided variable once, with
+  // the status its entry gives, and no other variable's entry says it is
+  // decided.
   static bool DecisionsAgree(struct_EscVariableDico& ioDico) {
-    ioDico.CompactDecisions();
-    const ZYNListValZYNString& names = ioDico._Decisions.Names();
-    const ZYNRawCollint& statuses = ioDico._Decisions.Statuses();
-    if (names.Size() != ioDico.DecisionCount() ||
-        statuses.Size() != names.Size())
+    const auto decisions = Decisions(ioDico);
+    if (static_cast<int>(decisions.size()) != ioDico.DecisionCount())
       return false;
-    for (int iPlace = 1; iPlace <= names.Size(); ++iPlace) {
-      const std::string_view name = names[iPlace].View();
-      const auto* pEntry =
-          ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
-      if (!pEntry || static_cast<int>(pEntry->Data()) != iPlace ||
-          pEntry->DataByte() != statuses[iPlace] ||
-          ioDico._Decisions.At(iPlace)._pEntry != pEntry)
+    std::set<std::string> named;
+    for (const auto& [name, status] : decisions) {
+      const auto* pEntry = ioDico._VariableIndex.FindEntry(
+          name, ZYNEscVariableIndex::HashOf(name));
+      if (!pEntry || !struct_EscVariableDico::IsDecided(*pEntry) ||
+          struct_EscVariableDico::DecidedStatus(*pEntry) != status ||
+          !named.insert(name).second)
         return false;
     }
     int iDecided = 0;
     for (int iPos = 1; iPos <= ioDico._Variables.Size(); ++iPos) {
       const std::string_view name = ioDico._Variables.Name(iPos);
-      const auto* pEntry =
-          ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+      const auto* pEntry = ioDico._VariableIndex.FindEntry(
+          name, ZYNEscVariableIndex::HashOf(name));
       if (pEntry->Position() == iPos &&
           struct_EscVariableDico::IsDecided(*pEntry))
         ++iDecided;
     }
-    return iDecided == names.Size();
+    return iDecided == static_cast<int>(decisions.size());
   }
   static bool DataIndexesAgree() {
     return Agree(Data()._DicoNames, *Data()._pDicoIndex, nullptr) &&
@@ -92,8 +100,8 @@ class ZYNEscVariablesTestAccess {
   }
 
   // Whether iIndex gives, for every name of iNames, the position of its
-  // first occurrence (and the low byte of ipValues there), and holds no
-  // other name.
+  // first occurrence (and, for the globals, the low byte of ipValues there),
+  // and holds no other name.
   template <class Index>
   static bool Agree(const ZYNListValZYNString& iNames, const Index& iIndex,
                     const ZYNRawCollint* ipValues) {
@@ -101,9 +109,13 @@ class ZYNEscVariablesTestAccess {
     for (int i = 1; i <= iNames.Size(); ++i) {
       const int iFirst = iNames.Locate(iNames[i], 1);
       if (iFirst == i) ++iDistinct;
-      unsigned char value = 0;
-      if (iIndex.Find(iNames[i].View(), value) != iFirst) return false;
-      if (ipValues && value != ((*ipValues)[iFirst] & 0xFF)) return false;
+      typename Index::Entry const* pEntry =
+          iIndex.FindEntry(iNames[i].View(), Index::HashOf(iNames[i].View()));
+      if ((pEntry ? pEntry->Position() : 0) != iFirst) return false;
+      if constexpr (std::is_same_v<Index, ZYNEscGlobalIndex>) {
+        if (ipValues && pEntry->Value() != ((*ipValues)[iFirst] & 0xFF))
+          return false;
+      }
     }
     return iIndex.Size() == iDistinct;
   }

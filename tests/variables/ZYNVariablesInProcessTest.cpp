@@ -175,8 +175,8 @@ TEST_F(VariablesCaches, IndexesFollowDecisionsAndResets) {
     }
     struct_EscVariableDico* pDico = ZYNEscVariablesTestAccess::Dico(kDico);
     ASSERT_NE(pDico, nullptr);
-    ASSERT_EQ(pDico->_Decisions.Names().Size(),
-              static_cast<int>(decided.size()));
+    ASSERT_EQ(ZYNEscVariablesTestAccess::Decisions(*pDico).size(),
+              decided.size());
     ASSERT_TRUE(ZYNEscVariablesTestAccess::IndexesAgree(*pDico)) << step;
   }
   for (int i = 0; i < kCount; ++i)

@@ -181,10 +181,12 @@ const char* CodeText(HRESULT iCode) {
 
 std::string CachesText(struct_EscVariableDico& iDico) {
   std::string text = "cached=";
-  for (int i = 1; i <= iDico._Decisions.Names().Size(); ++i)
-    text += (i > 1 ? "," : "") +
-            std::string(iDico._Decisions.Names()[i].ConvertToChar()) + ":" +
-            std::to_string(iDico._Decisions.Statuses()[i]);
+  bool bFirst = true;
+  for (const auto& [name, status] :
+       ZYNEscVariablesTestAccess::Decisions(iDico)) {
+    text += (bFirst ? "" : ",") + name + ":" + std::to_string(status);
+    bFirst = false;
+  }
   text += " globals=";
   for (int i = 1; i <= iDico._GlobalNames.Size(); ++i)
     text += (i > 1 ? "," : "") +

@@ -266,12 +266,10 @@ struct ZYNEscCampaignLogAccess {
       AppendJsonText(lines, dicoName);
       AppendKey(lines, "variables");
       lines += std::to_string(nVariables) + "}\n";
-      dico._Decisions.ForEachKept(
-          [&](const struct_EscVariableDico::Decision& iDecision) {
-            AppendDecision(lines, dicoName,
-                           dico._Variables.Name(iDecision._pEntry->Position()),
-                           iDecision._Status,
-                           ZYNEscReasonOf(iDecision._iPackedReason), false);
+      dico.ForEachDecision(
+          [&](std::string_view iName, unsigned char iStatus, int iPacked) {
+            AppendDecision(lines, dicoName, iName, iStatus,
+                           ZYNEscReasonOf(iPacked), false);
           });
     }
     for (const auto& [dicoName, varName, status] : iState._Overrides)

@@ -16,6 +16,7 @@
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
+#include "ZYNEscVariableProfile.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesReport.h"
 #include "ZYNProcess.h"
@@ -34,30 +35,6 @@ using zyn::variables::ZYNEscTraceReason;
 namespace {
 
 const char* const kIsActive = "ZYNEscVariablesManager::IsActive";
-
-// Whether the software level activates the variable.
-bool LevelActivates(const struct_EscVariableInfo& iInfo, int iMovraLevel,
-                    int iInODT) {
-  if (iInfo._iLevel <= 0) return false;
-  if (iInfo._iLevel < iMovraLevel) return true;
-  return iInfo._iLevel == iMovraLevel && (iInfo._iSubLevel <= 0 || iInODT == 1);
-}
-
-}  // namespace
-
-unsigned char zyn::variables::ProfileOf(const struct_EscVariableInfo* ipInfo,
-                                        int iMovraLevel, int iInODT) {
-  if (!ipInfo) return kProfileNullRecord;
-  unsigned char profile = 0;
-  if (ipInfo->_iLevel > 0) profile |= kProfilePositiveLevel;
-  if (LevelActivates(*ipInfo, iMovraLevel, iInODT))
-    profile |= kProfileLevelActivates;
-  if (ipInfo->_GlobalVariables.Size() > 0) profile |= kProfileGlobals;
-  if (ipInfo->_RecordInODT) profile |= kProfileRecordInODT;
-  return profile;
-}
-
-namespace {
 
 // The status a recorded value gives. The low 8 bits, except that a non-zero
 // value whose low 8 bits are 0 (256, 512...) stays active (1) instead of
@@ -120,7 +97,7 @@ bool CanDecide(const ZYNEscDecisionInput& iIn,
     ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
     return false;
   }
-  if (iEntry->Value() & kProfileNullRecord) {
+  if (iEntry->Value()._Profile & kProfileNullRecord) {
     ReportUnexpected("!pInfo", 196, kIsActive);
     return false;
   }
@@ -248,7 +225,7 @@ void ApplyRecordedValue(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
   const ZYNEscDecisionInput input{ioDico,           isDicoName, isVarName,
                                   isVarName.View(), iInODT,     iRecordCapture};
   if (!CanDecide(input, ipEntry)) return 0;
-  const unsigned char profile = ipEntry->Value();
+  const unsigned char profile = ipEntry->Value()._Profile;
   const int iInfoPos = ipEntry->Position();
   ZYNEscDecision decision;
   if (ioDico._OnlyGA && (profile & kProfilePositiveLevel)) {
@@ -277,7 +254,7 @@ inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
                                      int iRecordCapture) {
   const std::string_view name = isVarName.View();
   struct_EscVariableDico::Entry* pEntry =
-      ioDico._VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+      ioDico._VariableIndex.FindEntry(name, ZYNEscVariableIndex::HashOf(name));
   if (pEntry && struct_EscVariableDico::IsDecided(*pEntry)) [[likely]]
     return struct_EscVariableDico::DecidedStatus(*pEntry);
   return DecideAndKeep(ioDico, pEntry, isDicoName, isVarName, iInODT,

@@ -1,6 +1,5 @@
-// The activation decision's vocabulary, shared by the units that load a
-// dictionary, decide and trace: a variable's profile, and a decision while
-// its rules run.
+// The activation decision's vocabulary, shared by the units that decide and
+// trace: a decision while its rules run.
 #pragma once
 
 #include <string_view>
@@ -10,22 +9,6 @@
 #include "ZYNString.h"
 
 namespace zyn::variables {
-
-// What a decision needs from a variable's info record, kept as the value
-// byte of the dictionary's index, so that a decision reads the record (and
-// the list of records) only for its global variables.
-enum ZYNEscVariableProfile : unsigned char {
-  kProfileNullRecord = 1,
-  kProfilePositiveLevel = 2,   // _iLevel > 0
-  kProfileLevelActivates = 4,  // the level activates it at the running level
-  kProfileGlobals = 8,         // has global variables
-  kProfileRecordInODT = 16,    // _RecordInODT
-};
-
-// The profile of ipInfo (null allowed) under the running level and
-// harness setting, both fixed when the library loads.
-unsigned char ProfileOf(const struct_EscVariableInfo* ipInfo, int iMovraLevel,
-                        int iInODT);
 
 // The reason a decision's trace line gives; the codes are those of the
 // traces' readers.

@@ -1,24 +1,18 @@
 // Activation variables: the decision's traces under the harness, the
-// messages of a recording, and the recorded versions of variables.
+// messages of a recording.
 #include "ZYNEscDecisionTraces.h"
 
 #include <cstdio>
 #include <limits>
 
-#include "ZYNEscNameIndex.h"
-#include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesReport.h"
 #include "ZYNProcess.h"
-#include "ZYNRecord.h"
 
 using zyn::variables::kUnitPath;
 
 namespace {
-
-const char* const kGetRecordODTVersion =
-    "ZYNEscVariablesManager::GetRecordODTVersion";
 
 const char* const kRecordBanner =
     "=======================ERROR=======================\n";
@@ -104,33 +98,4 @@ void zyn::variables::TellForcedByRecording(const ZYNString& isVarName) {
       "ZYNEscVariables line %d \n As the ODT is being recorded, status of "
       "variable %s has been forced to TRUE\n",
       292, isVarName.ConvertToChar());
-}
-
-int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
-                                                const int& iDefault) {
-  const ZYNEscOneThreadScope oneThread(kGetRecordODTVersion);
-  ZYNEscVariablesData& data = s_Data;
-  // A null name is the empty name: it is never handed on as a null text.
-  const ZYNString name(iVarName);
-  if (const int iPos = data._pRecordVarIndex->Find(name.View()))
-    return data._RecordVersions[iPos];
-
-  int iValue = 0;
-  ZYNRecord* pRecord = ZYNRecord::GetMain();
-  if (!pRecord || (!pRecord->IsCapture() && !pRecord->IsReplay())) {
-    iValue = iDefault;
-  } else if (pRecord->IsCapture()) {
-    pRecord->SetSoftwareRecordLevel(name.CastToCharPtr(), iDefault);
-    iValue = iDefault;
-  } else {
-    pRecord->GetSoftwareRecordLevel(name.CastToCharPtr(), &iValue);
-  }
-  data._RecordVarNames.Append(name);
-  data._RecordVersions.Append(iValue);
-  data._pRecordVarIndex->Add(name.View());
-  if (data._iInODT == 1)
-    std::printf(
-        "ZYNEscVariables::GetRecordODTVersion variable %s version is %d\n",
-        name.ConvertToChar(), iValue);
-  return iValue;
 }

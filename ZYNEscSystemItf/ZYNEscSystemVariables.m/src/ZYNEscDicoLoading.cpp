@@ -9,10 +9,10 @@
 #include <new>
 
 #include "ZYNComponentRegistry.h"
-#include "ZYNEscDecisionRules.h"
 #include "ZYNEscDecisionTraces.h"
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
+#include "ZYNEscVariableProfile.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesReport.h"
 #include "ZYNEscVariablesStartUp.h"
@@ -164,7 +164,8 @@ int IndexVariables(struct_EscVariableDico& ioDico, HandedRecords& ioRecords,
     const int iPos = ioDico._Variables.Append(pInfo);
     const unsigned char profile =
         zyn::variables::ProfileOf(pInfo, iMovraLevel, iInODT);
-    if (!ioDico._VariableIndex.Add(ioDico._Variables.Name(iPos), profile) &&
+    if (!ioDico._VariableIndex.Add(ioDico._Variables.Name(iPos),
+                                   ZYNEscVariableSlot{0, profile}) &&
         !iFirstRepeat)
       iFirstRepeat = iPos;
     ioRecords.Delete(iInfo);

@@ -4,7 +4,6 @@
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
-#include "ZYNEscNameIndex.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
@@ -49,9 +48,13 @@ void ZYNEscVariablesData::GetDumpInfo(ZYNListValZYNString& oNames,
     ReportUnexpected("!pDico", 541, kGetDumpInfo);
     return;
   }
-  pDico->CompactDecisions();
-  oNames = pDico->_Decisions.Names();
-  oStatus = pDico->_Decisions.Statuses();
+  oNames.RemoveAll();
+  oStatus.RemoveAll();
+  pDico->ForEachDecision(
+      [&](std::string_view iName, unsigned char iStatus, int) {
+        oNames.Append(ZYNString(iName));
+        oStatus.Append(iStatus);
+      });
   oGlobalNames = pDico->_GlobalNames;
   oGlobalStatus = pDico->_GlobalStatus;
   if (ZYNEscOverrideAccess::AnyAlive()) {
@@ -94,8 +97,9 @@ HRESULT ZYNEscVariablesManager::ResetVariable(const ZYNString& isDicoName,
     return E_FAIL;
   }
   const std::string_view name = isVarName.View();
-  return pDico->ForgetDecision(name, ZYNEscNameIndex::HashOf(name)) ? S_OK
-                                                                    : S_FALSE;
+  return pDico->ForgetDecision(name, ZYNEscVariableIndex::HashOf(name))
+             ? S_OK
+             : S_FALSE;
 }
 
 HRESULT ZYNEscVariablesManager::ResetAllVariables(const ZYNString& isDicoName) {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZYNEscNameIndex.h"
+#include "ZYNEscDecisionState.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNListValZYNString.h"
 #include "ZYNTextArena.h"
@@ -112,10 +112,6 @@ class ZYNEscVariableTable {
       names.Append(ZYNString(Name(iPos)));
     return names;
   }
-  // Name(iPos) of the table ipTable, for the name index.
-  static std::string_view NameAt(const void* ipTable, int iPos) {
-    return static_cast<const ZYNEscVariableTable*>(ipTable)->Name(iPos);
-  }
 
  private:
   struct Header {
@@ -126,7 +122,8 @@ class ZYNEscVariableTable {
   };
 
   static bool IsLong(std::uint32_t iLength) {
-    return iLength > static_cast<std::uint32_t>(ZYNEscNameIndex::kInlineKey);
+    return iLength >
+           static_cast<std::uint32_t>(ZYNEscVariableIndex::kInlineKey);
   }
   const char* Block(int iPos) const {
     return m_Blocks[static_cast<std::size_t>(iPos - 1)];

@@ -96,14 +96,13 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
   if (!pDico) return E_FAIL;
   const std::string_view name = isVarName.View();
   const struct_EscVariableDico::Entry* pEntry =
-      pDico->_VariableIndex.FindEntry(name, ZYNEscNameIndex::HashOf(name));
+      pDico->_VariableIndex.FindEntry(name, ZYNEscVariableIndex::HashOf(name));
   const ZYNEscVariableTable& variables = pDico->_Variables;
   if (!pEntry || variables.IsNull(pEntry->Position())) return E_INVALIDARG;
   const int iPos = pEntry->Position();
-  const ZYNEscDecisionLog::Decision* pDecision = pDico->DecisionOf(*pEntry);
-  if (!pDecision) return S_FALSE;
-  const int iPacked = pDecision->_iPackedReason;
-  oInfo._Status = pDecision->_Status;
+  if (!struct_EscVariableDico::IsDecided(*pEntry)) return S_FALSE;
+  const int iPacked = pDico->_Order.Reason(iPos);
+  oInfo._Status = struct_EscVariableDico::DecidedStatus(*pEntry);
   oInfo._eReason = ZYNEscReasonOf(iPacked);
   oInfo._Detail = DetailText(iPacked, variables, iPos, isDicoName, isVarName);
   oInfo._iLevel = variables.Level(iPos);

@@ -47,8 +47,8 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _Dicos(0),
       _pDumpDicoName(nullptr),
       _RecordVersions(0),
-      _pDicoIndex(new ZYNEscNameIndex(_DicoNames)),
-      _pRecordVarIndex(new ZYNEscNameIndex(_RecordVarNames)),
+      _pDicoIndex(new ZYNEscNameIndex()),
+      _pRecordVarIndex(new ZYNEscNameIndex()),
       _pRecentDicos{nullptr, nullptr},
       _pLastDico(nullptr),
       _pLatestOverride(nullptr) {

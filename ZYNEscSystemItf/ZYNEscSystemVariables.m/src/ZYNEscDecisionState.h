@@ -1,0 +1,42 @@
+// The decision state of one variable, and the payload of its entry in the
+// dictionary's index: a 16-bit word, naturally aligned, so that it is read
+// in one load (atomically when need be); the profile beside it.
+#pragma once
+
+#include <cstdint>
+
+#include "ZYNEscNameIndex.h"
+
+// What a variable's entry holds.
+struct ZYNEscVariableSlot {
+  // The low byte: the status decided; kDecidedBit: decided; kOverriddenBit:
+  // a live override answers for the variable (below).
+  std::uint16_t _State = 0;
+  unsigned char _Profile = 0;  // ZYNEscVariableProfile.h
+};
+
+// The index of a dictionary's variables.
+typedef ZYNEscNameIndexOf<ZYNEscNameHash, ZYNEscVariableSlot>
+    ZYNEscVariableIndex;
+
+namespace zyn::variables {
+
+inline constexpr std::uint16_t kDecidedBit = 0x100;
+inline constexpr std::uint16_t kOverriddenBit = 0x200;
+
+inline bool IsDecidedState(std::uint16_t iState) {
+  return (iState & kDecidedBit) != 0;
+}
+inline void SetDecided(std::uint16_t& ioState, unsigned char iStatus) {
+  ioState = static_cast<std::uint16_t>((ioState & kOverriddenBit) |
+                                       kDecidedBit | iStatus);
+}
+inline void SetUndecided(std::uint16_t& ioState) {
+  ioState = static_cast<std::uint16_t>(ioState & kOverriddenBit);
+}
+inline void SetOverridden(std::uint16_t& ioState, bool ibOverridden) {
+  ioState = static_cast<std::uint16_t>(
+      ibOverridden ? ioState | kOverriddenBit : ioState & ~kOverriddenBit);
+}
+
+}  // namespace zyn::variables
