@@ -12,6 +12,9 @@
 //   dumpinfo | pending D | explain D V | names D
 //   override D V STATUS (kept alive until ended) | endlatest | endearliest
 //   dumpoverrides | inthread CMD... | whileinside CMD... | killself
+//   hactive D V | hcopy D V | hreset D V | hexplain D V | handleasks
+//   (the h commands ask through a handle kept for D and V, hcopy through a
+//   fresh copy of it; they print what active, reset and explain print)
 //   (inthread runs one command in another thread and waits for it;
 //   whileinside runs it in another thread while this one is inside
 //   IsActive, loading the dictionary DInside)
@@ -20,14 +23,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ZYNBaseUnknown.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
+#include "ZYNEscHandleAsks.h"
+#include "ZYNEscVariableHandle.h"
 #include "ZYNEscVariableOverride.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesTestAccess.h"
@@ -197,12 +204,15 @@ std::string CachesText(struct_EscVariableDico& iDico) {
   return text;
 }
 
-// The code of GetDecisionInfo and, when it filled the info, its fields.
-std::string ExplainText(const std::string& iDico, const std::string& iVar) {
+// The code of GetDecisionInfo and, when it filled the info, its fields;
+// through ipHandle when one is given.
+std::string ExplainText(const std::string& iDico, const std::string& iVar,
+                        const ZYNEscVariableHandle* ipHandle = nullptr) {
   ZYNEscDecisionInfo info;
   info._Detail = "untouched";
-  const HRESULT hr = ZYNEscVariablesManager::GetDecisionInfo(
-      iDico.c_str(), iVar.c_str(), info);
+  const HRESULT hr = ipHandle ? ipHandle->GetDecisionInfo(info)
+                              : ZYNEscVariablesManager::GetDecisionInfo(
+                                    iDico.c_str(), iVar.c_str(), info);
   std::string text = CodeText(hr);
   if (hr == S_OK)
     text += " status=" + std::to_string(info._Status) +
@@ -240,6 +250,21 @@ bool Run(const std::vector<std::string>& iArgs) {
   std::string command, a, b, c;
   // The live overrides, earliest first; the rest end with the scenario.
   std::vector<std::unique_ptr<ZYNEscVariableOverride>> overrides;
+  // One handle per dictionary and variable, its names the key's texts.
+  std::map<std::pair<std::string, std::string>, ZYNEscVariableHandle> handles;
+  auto handleOf = [&](const std::string& iDico,
+                      const std::string& iVar) -> const ZYNEscVariableHandle& {
+    auto it = handles.find({iDico, iVar});
+    if (it == handles.end()) {
+      it = handles
+               .emplace(std::make_pair(iDico, iVar),
+                        ZYNEscVariableHandle(nullptr, nullptr))
+               .first;
+      it->second = ZYNEscVariableHandle(it->first.first.c_str(),
+                                        it->first.second.c_str());
+    }
+    return it->second;
+  };
   while (next(command)) {
     if (command == "inthread" || command == "whileinside") {
       // The rest of the line is the other thread's command.
@@ -259,6 +284,23 @@ bool Run(const std::vector<std::string>& iArgs) {
       if (!next(a) || !next(b)) return false;
       const int status = ZYNEscVariablesManager::IsActive(a.c_str(), b.c_str());
       std::printf("[active %s %s] %d\n", a.c_str(), b.c_str(), status);
+    } else if (command == "hactive" || command == "hcopy") {
+      if (!next(a) || !next(b)) return false;
+      const ZYNEscVariableHandle& kept = handleOf(a, b);
+      const ZYNEscVariableHandle copy = kept;
+      const int status = command == "hcopy" ? copy.IsActive() : kept.IsActive();
+      std::printf("[active %s %s] %d\n", a.c_str(), b.c_str(), status);
+    } else if (command == "hreset") {
+      if (!next(a) || !next(b)) return false;
+      const HRESULT hr = handleOf(a, b).Reset();
+      std::printf("[reset %s %s] %s\n", a.c_str(), b.c_str(), CodeText(hr));
+    } else if (command == "hexplain") {
+      if (!next(a) || !next(b)) return false;
+      std::printf("[explain %s %s] %s\n", a.c_str(), b.c_str(),
+                  ExplainText(a, b, &handleOf(a, b)).c_str());
+    } else if (command == "handleasks") {
+      std::printf("[handleasks] %llu\n",
+                  static_cast<unsigned long long>(ZYNEscHandleLibraryAsks()));
     } else if (command == "reset") {
       if (!next(a) || !next(b)) return false;
       const HRESULT hr =

@@ -1,11 +1,13 @@
 // The decision state of one variable, and the payload of its entry in the
 // dictionary's index: a 16-bit word, naturally aligned, so that it is read
-// in one load (atomically when need be); the profile beside it.
+// in one load (atomically when need be), by the library and inline by the
+// handles that keep its address; the profile beside it.
 #pragma once
 
 #include <cstdint>
 
 #include "ZYNEscNameIndex.h"
+#include "ZYNEscVariableHandle.h"
 
 // What a variable's entry holds.
 struct ZYNEscVariableSlot {
@@ -21,7 +23,9 @@ typedef ZYNEscNameIndexOf<ZYNEscNameHash, ZYNEscVariableSlot>
 
 namespace zyn::variables {
 
-inline constexpr std::uint16_t kDecidedBit = 0x100;
+// Decided: the bit a handle answers from (ZYNEscVariableHandle.h).
+inline constexpr std::uint16_t kDecidedBit = kZYNEscHandleDecided;
+// A live override answers: a handle asks the library.
 inline constexpr std::uint16_t kOverriddenBit = 0x200;
 
 inline bool IsDecidedState(std::uint16_t iState) {

@@ -76,6 +76,25 @@ struct_EscVariableDico* ZYNEscLoadedDicos::Find(ZYNEscVariablesData& ioData,
                   static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
 }
 
+struct_EscVariableDico* ZYNEscLoadedDicos::Peek(
+    const ZYNEscVariablesData& iData, std::string_view isDicoName) {
+  for (struct_EscVariableDico* pRecent : iData._pRecentDicos)
+    if (pRecent && ZYNEscSameText(isDicoName, pRecent->_Name.View()))
+      return pRecent;
+  const int iPos = iData._pDicoIndex->Find(isDicoName);
+  return iPos ? static_cast<struct_EscVariableDico*>(iData._Dicos[iPos])
+              : nullptr;
+}
+
+struct_EscVariableDico::Entry* ZYNEscLoadedDicos::PeekEntry(
+    const ZYNEscVariablesData& iData, std::string_view isDicoName,
+    std::string_view isVarName) {
+  struct_EscVariableDico* pDico = Peek(iData, isDicoName);
+  if (!pDico) return nullptr;
+  return pDico->_VariableIndex.FindEntry(
+      isVarName, ZYNEscVariableIndex::HashOf(isVarName));
+}
+
 struct_EscVariableDico* ZYNEscLoadedDicos::Register(
     ZYNEscVariablesData& ioData, struct_EscVariableDico* ipDico,
     const ZYNString& isDicoName) {

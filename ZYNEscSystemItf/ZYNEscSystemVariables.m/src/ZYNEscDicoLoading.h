@@ -28,6 +28,15 @@ struct ZYNEscLoadedDicos {
     }
     return nullptr;
   }
+  // The loaded record of isDicoName, null when it is not loaded; changes
+  // nothing (the lookup of the queries that load nothing). O(1), as Find.
+  static struct_EscVariableDico* Peek(const ZYNEscVariablesData& iData,
+                                      std::string_view isDicoName);
+  // The entry of variable isVarName in dictionary isDicoName when that one
+  // is loaded and holds it, else null; changes nothing. O(1).
+  static struct_EscVariableDico::Entry* PeekEntry(
+      const ZYNEscVariablesData& iData, std::string_view isDicoName,
+      std::string_view isVarName);
   // The loaded record of isDicoName, which becomes the last one found; null
   // when it is not loaded yet. Constant time: the two found last are
   // compared first, the others are found through the index of names.

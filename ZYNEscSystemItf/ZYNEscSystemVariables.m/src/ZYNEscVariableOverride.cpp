@@ -3,8 +3,25 @@
 #include "ZYNEscVariableOverride.h"
 
 #include "ZYNEscCampaignLogHooks.h"
+#include "ZYNEscDicoLoading.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
+#include "ZYNEscVariableDico.h"
+
+namespace {
+
+// Marks the entry of the variable, when its dictionary is loaded, as one a
+// live override answers for (or no longer), so that the handles that read
+// its state inline ask the library meanwhile.
+void MarkOverridden(const ZYNString& isDicoName, const ZYNString& isVarName,
+                    bool ibOverridden) {
+  if (struct_EscVariableDico::Entry* pEntry =
+          ZYNEscLoadedDicos::PeekEntry(ZYNEscVariablesManager::GetData(),
+                                       isDicoName.View(), isVarName.View()))
+    zyn::variables::SetOverridden(pEntry->Value()._State, ibOverridden);
+}
+
+}  // namespace
 
 ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
                                                const char* iVarName,
@@ -19,6 +36,7 @@ ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
       ZYNEscVariablesManager::GetData()._pLatestOverride;
   m_pPrevious = pLatest;
   pLatest = this;
+  MarkOverridden(m_DicoName, m_VarName, true);
   ZYNEscCampaignLogNoteOverride(m_DicoName, m_VarName, m_Status);
 }
 
@@ -31,6 +49,8 @@ ZYNEscVariableOverride::~ZYNEscVariableOverride() {
       &ZYNEscVariablesManager::GetData()._pLatestOverride;
   while (*ppLink && *ppLink != this) ppLink = &(*ppLink)->m_pPrevious;
   if (*ppLink) *ppLink = m_pPrevious;
+  if (!ZYNEscOverrideAccess::Find(m_DicoName, m_VarName))
+    MarkOverridden(m_DicoName, m_VarName, false);
 }
 
 void ZYNEscOverrideAccess::OverriddenIn(const ZYNString& isDicoName,

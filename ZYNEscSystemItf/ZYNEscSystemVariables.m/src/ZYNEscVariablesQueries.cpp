@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ZYNEscDecisionRecord.h"
+#include "ZYNEscDicoLoading.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
 #include "ZYNEscVariableDico.h"
@@ -74,9 +75,8 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
       // an override loads nothing.
       oInfo._iLevel = 0;
       oInfo._iSubLevel = -1;
-      if (const int iDico = s_Data._pDicoIndex->Find(isDicoName.View())) {
-        const auto* pDico =
-            static_cast<const struct_EscVariableDico*>(s_Data._Dicos[iDico]);
+      if (const struct_EscVariableDico* pDico =
+              ZYNEscLoadedDicos::Peek(s_Data, isDicoName.View())) {
         const ZYNEscVariableTable& variables = pDico->_Variables;
         const int iPos = pDico->_VariableIndex.Find(isVarName.View());
         if (iPos && !variables.IsNull(iPos)) {
@@ -115,10 +115,8 @@ HRESULT ZYNEscVariablesManager::FindLoadedVariable(const ZYNString& isDicoName,
                                                    const ZYNString& isVarName) {
   const ZYNEscOneThreadScope oneThread(
       "ZYNEscVariablesManager::FindLoadedVariable");
-  const int iDico = s_Data._pDicoIndex->Find(isDicoName.View());
-  if (!iDico) return E_FAIL;
-  const auto* pDico =
-      static_cast<const struct_EscVariableDico*>(s_Data._Dicos[iDico]);
+  const struct_EscVariableDico* pDico =
+      ZYNEscLoadedDicos::Peek(s_Data, isDicoName.View());
   if (!pDico) return E_FAIL;
   const int iInfo = pDico->_VariableIndex.Find(isVarName.View());
   return iInfo && !pDico->_Variables.IsNull(iInfo) ? S_OK : S_FALSE;

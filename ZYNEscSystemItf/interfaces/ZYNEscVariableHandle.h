@@ -1,0 +1,82 @@
+/// @file
+/// A handle on one activation variable: the by-name questions of
+/// ZYNEscVariablesManager about one dictionary and variable, with the
+/// decision of a decided variable read inline in the caller's code.
+///
+/// Why it costs one load: a variable's decision state is one aligned 16-bit
+/// word in its dictionary's entry, which never moves once the dictionary is
+/// loaded. A handle keeps the address of that word after its first ask
+/// (before it, the address of a word that is never decided), so a later ask
+/// reads the word and takes one predicted branch; anything that would make
+/// the by-name answer differ (a reset, a live override) changes that word,
+/// and the next ask goes through the library again.
+#pragma once
+
+#include <cstdint>
+
+#include "ZYNEscSystemItfExport.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNTypes.h"
+
+/// The high byte of a decision state word that a handle answers from: the
+/// variable is decided and no live override answers for it. The low byte is
+/// then the status.
+inline constexpr std::uint16_t kZYNEscHandleDecided = 0x0100;
+
+/// The state word a handle reads before its first ask: never decided.
+inline constexpr std::uint16_t kZYNEscHandleUndecided = 0;
+
+/// One variable of one dictionary, named when the handle is made, asked
+/// through the same rules, traces, records, dump and campaign log as
+/// ZYNEscVariablesManager::IsActive with the same names.
+///
+/// Made at namespace scope or in a function, usually as
+/// `static const ZYNEscVariableHandle kNewCheckout("Checkout",
+/// "NewCheckout");`; making one loads and decides nothing
+/// (constant-initialised, it runs no code at load). The names are not copied:
+/// they must outlive the handle, as string literals do. A handle is a small
+/// value that may be copied and kept anywhere; every copy asks the same
+/// variable. It is used by one thread at a time, like the variables system
+/// (ZYNEscVariablesManager).
+class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
+ public:
+  /// A handle on variable iVarName of dictionary iDicoName (null is taken
+  /// as the empty name). O(1); asks nothing.
+  constexpr ZYNEscVariableHandle(const char* iDicoName,
+                                 const char* iVarName) noexcept
+      : m_pDicoName(iDicoName),
+        m_pVarName(iVarName),
+        m_pState(&kZYNEscHandleUndecided) {}
+
+  /// What ZYNEscVariablesManager::IsActive gives for the two names now. A
+  /// decided variable that no live override answers for: one load and one
+  /// branch, inline, nothing printed. Otherwise (the first ask, after a
+  /// reset, while an override lives, an unknown variable, a dictionary that
+  /// cannot be loaded): the by-name call itself, out of line.
+  unsigned char IsActive() const {
+    const std::uint16_t state = *m_pState;
+    if ((state & 0xFF00u) == kZYNEscHandleDecided) [[likely]]
+      return static_cast<unsigned char>(state);
+    return AskLibrary();
+  }
+  /// ZYNEscVariablesManager::GetDecisionInfo for the two names.
+  HRESULT GetDecisionInfo(ZYNEscDecisionInfo& oInfo) const;
+  /// ZYNEscVariablesManager::ResetVariable for the two names; the next
+  /// IsActive of any copy decides anew.
+  HRESULT Reset() const;
+
+  /// The names the handle was made with. O(1).
+  const char* DicoName() const { return m_pDicoName; }
+  const char* VarName() const { return m_pVarName; }
+
+ private:
+  // The by-name IsActive; then, when the variable is decided and no
+  // override answers for it, keeps the address of its state word.
+  unsigned char AskLibrary() const;
+
+  const char* m_pDicoName;
+  const char* m_pVarName;
+  // The state word read by IsActive: the variable's own once it was
+  // decided through this handle (or the copy it was made from).
+  mutable const std::uint16_t* m_pState;
+};
