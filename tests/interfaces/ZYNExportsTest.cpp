@@ -81,6 +81,7 @@ const char* const kExportedScopes[] = {
     "ZYNEscVariablesManager",
     "ZYNEscVariablesData",
     "ZYNEscVariableOverride",
+    "ZYNEscVariableHandle",
     "struct_EscVariableInfo",
     "ZYNEscVODWrapper",
     "ZYNIEscSubject",
@@ -102,6 +103,7 @@ const char* const kExportedNames[] = {
     "ZYNEscUseCampaignLog(char const*)",
     "ZYNEscCampaignLogFailureCount()",
     "ZYNEscAppendCampaignLog()",
+    "ZYNEscHandleLibraryAsks()",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {
