@@ -116,10 +116,12 @@ install(EXPORT ZYNEscSystemItfTargets
   DESTINATION ${ZYN_INSTALL_CMAKEDIR}
   COMPONENT Development)
 
+set(ZYN_INSTALLED_ZYNESC ${CMAKE_INSTALL_BINDIR}/zynesc)
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/ZYNEscSystemItfConfig.cmake.in
   ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfig.cmake
-  INSTALL_DESTINATION ${ZYN_INSTALL_CMAKEDIR})
+  INSTALL_DESTINATION ${ZYN_INSTALL_CMAKEDIR}
+  PATH_VARS ZYN_INSTALLED_ZYNESC)
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfigVersion.cmake
   VERSION ${PROJECT_VERSION}
@@ -127,6 +129,7 @@ write_basic_package_version_file(
 install(FILES
   ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfig.cmake
   ${PROJECT_BINARY_DIR}/ZYNEscSystemItfConfigVersion.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/ZYNDictionaryHeader.cmake
   DESTINATION ${ZYN_INSTALL_CMAKEDIR}
   COMPONENT Development)
 

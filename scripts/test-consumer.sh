@@ -11,6 +11,9 @@
 # network). Checks that the README's
 # first program is examples/consumer/first_use.cpp. Exits non-zero on the
 # first failure.
+# Builds examples/handle_consumer, whose header of variable handles
+# zyn_add_dictionary_header generates, runs it, and checks that the same
+# program with one variable misspelt does not compile, for that name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -99,7 +102,9 @@ check_installation() {
     "$prefix/share/ZYNEscSystemItf/examples/dictionaries/DemoFeatures.json" \
     "$prefix/share/bash-completion/completions/zynesc" \
     "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfig.cmake" \
-    "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake"; do
+    "$libdir/cmake/ZYNEscSystemItf/ZYNEscSystemItfConfigVersion.cmake" \
+    "$libdir/cmake/ZYNEscSystemItf/ZYNDictionaryHeader.cmake" \
+    "$includedir/ZYNEscSystemItf/ZYNEscVariableHandle.h"; do
     [ -e "$path" ] || fail "missing from the installation: ${path#"$prefix"/}"
   done
   # The installed example names the installed schema, from its folder.
@@ -196,6 +201,33 @@ check_consumers() {
   (cd "$build/doc-pc" && quiet bash -e build.sh)
   check_output "$where, the C++ API page's pkg-config commands" \
     "$expected_first_use" "$build/doc-pc/app"
+  # Handles from a generated header; the misspelt name stops the build.
+  quiet cmake -S "$root/examples/handle_consumer" -B "$build/handles" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
+  quiet cmake --build "$build/handles"
+  [ -f "$build/handles/zyn_dictionary_headers/zyn_handles/ZYNDictionaryHandles.h" ] ||
+    fail "$where: no generated header of handles"
+  # A change of the dictionary generates the header again.
+  touch "$root/examples/consumer/ConsumerFeatures.json"
+  cmake --build "$build/handles" >"$work/regenerate.log" 2>&1 ||
+    { cat "$work/regenerate.log" >&2; fail "$where: the rebuild failed"; }
+  grep -q "Generating the variable handles" "$work/regenerate.log" ||
+    fail "$where: a changed dictionary did not generate its header again"
+  check_output "$where, handles" "NewLayout 1
+NewLayout 1
+Experimental 0
+reason Level
+reset S_OK" "$build/handles/zyn_handles"
+  quiet cmake -S "$root/examples/handle_consumer" -B "$build/misspelt" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DZYN_MISSPELT=ON
+  if cmake --build "$build/misspelt" >"$work/misspelt.log" 2>&1; then
+    fail "$where: the program with a misspelt variable compiled"
+  fi
+  grep -q "kNewLayuot" "$work/misspelt.log" ||
+    { cat "$work/misspelt.log" >&2; fail "$where: the misspelt build failed for another reason"; }
+  [ ! -e "$build/misspelt/zyn_handles" ] ||
+    fail "$where: the misspelt program was built"
+  echo "test-consumer: $where, a misspelt handle does not compile: ok"
 
   printf 'list ExampleCppDictionary\nis-active ConsumerFeatures NewLayout\n' \
     >"$work/zynesc.in"

@@ -2,6 +2,7 @@
 
 #include "ZYNEscCommands.h"
 #include "ZYNEscCoverageCommand.h"
+#include "ZYNEscHeader.h"
 #include "ZYNEscRecordDiff.h"
 
 namespace {
@@ -24,6 +25,11 @@ constexpr ZYNEscOptionShape kCoverageOptions[] = {
     {"--json", Takes::Flag, "", Kind::Text, nullptr},
     {"--html", Takes::Value, "FILE", Kind::File, "a file"},
     {"--dictionaries", Takes::Rest, "NAME", Kind::Dictionary, nullptr},
+};
+
+constexpr ZYNEscOptionShape kHeaderOptions[] = {
+    {"--namespace", Takes::Value, "NS", Kind::Text, "a namespace"},
+    {"-o", Takes::Value, "FILE", Kind::File, "a file"},
 };
 
 // Constant: read before main(), while the program starts.
@@ -121,6 +127,23 @@ constexpr ZYNEscCommandRow kCommands[] = {
                   "dictionary not found, 2 unreadable",
      ._pRunAlone = ZYNEscRunCoverage,
      ._pTooFew = "no log given"},
+    {._Name = "header",
+     ._Words = kDico,
+     ._nAtLeast = 1,
+     ._bMore = true,
+     ._Options = kHeaderOptions,
+     ._pSummary = "a C++ header with one ZYNEscVariableHandle per\n"
+                  "variable of the dictionaries, alone on the\n"
+                  "command line: DICO::kVAR, each byte other than\n"
+                  "a letter, digit or _ written _ (runs of _ as\n"
+                  "one), d before a namespace that would not start\n"
+                  "with a letter or be a keyword; --namespace NS\n"
+                  "around them; -o FILE replaces FILE (else\n"
+                  "standard output); status 1, nothing written,\n"
+                  "when a dictionary is not found or two names\n"
+                  "get one identifier",
+     ._pRunAlone = ZYNEscRunHeader,
+     ._pTooFew = "no dictionary named"},
 };
 
 constexpr const char* kProgramOptions[] = {"--json",    "--help", "-h",
