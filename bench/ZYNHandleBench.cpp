@@ -1,0 +1,140 @@
+// Variable handles, each figure beside its floor or peer in the same run:
+// one decided handle asked again beside a bool absl flag read with
+// absl::GetFlag; N decided handles asked in a random order beside N
+// caller-held pointers to bytes, each byte read and checked in the same
+// way with an out-of-line slow path, and beside the by-name cached call
+// (BM_IsActiveCached); a handle's first ask of a decided variable beside
+// that same call. Names and orders are those of the variables' benchmarks.
+#include <absl/flags/flag.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ZYNBenchDictionary.h"
+#include "ZYNEscVariableHandle.h"
+#include "ZYNEscVariablesManager.h"
+
+ABSL_FLAG(bool, zyn_bench_switch, true, "a switch, read by BM_AbslGetFlag");
+
+namespace zynbench {
+namespace {
+
+constexpr unsigned kOrderSeed = 20261223u;
+
+// The names of the bench dictionary's variables, as texts that outlive the
+// handles made from them, in a seeded random order.
+std::vector<std::string> RandomNames(int iCount) {
+  std::vector<std::string> names;
+  for (int k : BenchRandomOrder(iCount, kOrderSeed))
+    names.push_back(BenchVariableName(k));
+  return names;
+}
+
+// A handle on each name, each asked once (decided) before timing.
+std::vector<ZYNEscVariableHandle> DecidedHandles(
+    const char* iDico, const std::vector<std::string>& iNames) {
+  std::vector<ZYNEscVariableHandle> handles;
+  handles.reserve(iNames.size());
+  for (const std::string& name : iNames) {
+    handles.emplace_back(iDico, name.c_str());
+    handles.back().IsActive();
+  }
+  return handles;
+}
+
+void BM_HandleIsActive(benchmark::State& ioState) {
+  const ZYNString& dico = BenchDictionaryName("Handle", 1000);
+  const std::vector<std::string> names = RandomNames(1000);
+  const ZYNEscVariableHandle handle(dico.ConvertToChar(), names[0].c_str());
+  handle.IsActive();
+  for (auto _ : ioState) benchmark::DoNotOptimize(handle.IsActive());
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+// The peer of BM_HandleIsActive: a bool flag, as switches are often read.
+void BM_AbslGetFlag(benchmark::State& ioState) {
+  for (auto _ : ioState)
+    benchmark::DoNotOptimize(absl::GetFlag(FLAGS_zyn_bench_switch));
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+void BM_HandlesIsActive(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const ZYNString& dico = BenchDictionaryName("Handles", iCount);
+  const std::vector<std::string> names = RandomNames(iCount);
+  const std::vector<ZYNEscVariableHandle> handles =
+      DecidedHandles(dico.ConvertToChar(), names);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    benchmark::DoNotOptimize(handles[i].IsActive());
+    if (++i == handles.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+// The slow path of the floor: never taken, kept out of line as a handle's.
+[[gnu::noinline]] unsigned char FloorSlowPath(const std::uint16_t* ipState) {
+  benchmark::DoNotOptimize(ipState);
+  return 0;
+}
+
+// The floor of BM_HandlesIsActive: N decision words of the same kind, side
+// by side, each read through a pointer the caller holds and checked for
+// "decided", the pointers in the same random order.
+void BM_HandleFloor(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  std::vector<std::uint16_t> words(static_cast<std::size_t>(iCount));
+  for (int k = 0; k < iCount; ++k)
+    words[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(
+        kZYNEscHandleDecided | static_cast<unsigned>(BenchVariableLevel(k)));
+  std::vector<const std::uint16_t*> pointers;
+  for (int k : BenchRandomOrder(iCount, kOrderSeed))
+    pointers.push_back(&words[static_cast<std::size_t>(k)]);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const std::uint16_t* pState = pointers[i];
+    const std::uint16_t state = *pState;
+    const unsigned char status = (state & 0xFF00u) == kZYNEscHandleDecided
+                                     ? static_cast<unsigned char>(state)
+                                     : FloorSlowPath(pState);
+    benchmark::DoNotOptimize(status);
+    if (++i == pointers.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+// A fresh handle (a copy of one never asked) on each decided variable in
+// turn, asked once: what a handle's first ask costs when its variable is
+// decided already.
+void BM_HandleFirstAsk(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  const ZYNString& dico = BenchDictionaryName("HandleFirst", iCount);
+  const std::vector<std::string> names = RandomNames(iCount);
+  DecidedHandles(dico.ConvertToChar(), names);
+  std::vector<ZYNEscVariableHandle> fresh;
+  for (const std::string& name : names)
+    fresh.emplace_back(dico.ConvertToChar(), name.c_str());
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const ZYNEscVariableHandle handle = fresh[i];
+    benchmark::DoNotOptimize(handle.IsActive());
+    if (++i == fresh.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+void HandleSizes(benchmark::internal::Benchmark* ioBench) {
+  for (int iCount : {10, 1000, 100000, 1000000}) ioBench->Arg(iCount);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HandleIsActive);
+BENCHMARK(BM_AbslGetFlag);
+BENCHMARK(BM_HandlesIsActive)->Apply(HandleSizes);
+BENCHMARK(BM_HandleFloor)->Apply(HandleSizes);
+BENCHMARK(BM_HandleFirstAsk)->Apply(HandleSizes);
+
+}  // namespace zynbench
