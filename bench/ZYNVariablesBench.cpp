@@ -136,8 +136,7 @@ void BM_NameIndexFind(benchmark::State& ioState) {
   for (int k = 0; k < iCount; ++k) {
     indexed.Append(ZYNString(BenchVariableName(k).c_str()));
     index.Add(indexed[k + 1].View(),
-              ZYNEscVariableSlot{
-                  0, static_cast<unsigned char>(BenchVariableLevel(k))});
+              static_cast<unsigned char>(BenchVariableLevel(k)));
   }
   const std::vector<ZYNString> names =
       BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));

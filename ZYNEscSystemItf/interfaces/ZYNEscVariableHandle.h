@@ -4,12 +4,13 @@
 /// decision of a decided variable read inline in the caller's code.
 ///
 /// Why it costs one load: a variable's decision state is one aligned 16-bit
-/// word in its dictionary's entry, which never moves once the dictionary is
-/// loaded. A handle keeps the address of that word after its first ask
-/// (before it, the address of a word that is never decided), so a later ask
-/// reads the word and takes one predicted branch; anything that would make
-/// the by-name answer differ (a reset, a live override) changes that word,
-/// and the next ask goes through the library again.
+/// word, its dictionary's words side by side (two bytes a variable) and
+/// never moved once the dictionary is loaded. A handle keeps the address of
+/// its word after its first ask (before it, the address of a word that is
+/// never decided), so a later ask reads the word and takes one predicted
+/// branch; anything that would make the by-name answer differ (a reset, a
+/// live override) changes that word, and the next ask goes through the
+/// library again.
 #pragma once
 
 #include <cstdint>

@@ -73,9 +73,8 @@ class ZYNEscVariablesTestAccess {
     for (const auto& [name, status] : decisions) {
       const auto* pEntry = ioDico._VariableIndex.FindEntry(
           name, ZYNEscVariableIndex::HashOf(name));
-      if (!pEntry || !struct_EscVariableDico::IsDecided(*pEntry) ||
-          struct_EscVariableDico::DecidedStatus(*pEntry) != status ||
-          !named.insert(name).second)
+      if (!pEntry || !ioDico.IsDecided(*pEntry) ||
+          ioDico.DecidedStatus(*pEntry) != status || !named.insert(name).second)
         return false;
     }
     int iDecided = 0;
@@ -83,9 +82,7 @@ class ZYNEscVariablesTestAccess {
       const std::string_view name = ioDico._Variables.Name(iPos);
       const auto* pEntry = ioDico._VariableIndex.FindEntry(
           name, ZYNEscVariableIndex::HashOf(name));
-      if (pEntry->Position() == iPos &&
-          struct_EscVariableDico::IsDecided(*pEntry))
-        ++iDecided;
+      if (pEntry->Position() == iPos && ioDico.IsDecided(*pEntry)) ++iDecided;
     }
     return iDecided == static_cast<int>(decisions.size());
   }

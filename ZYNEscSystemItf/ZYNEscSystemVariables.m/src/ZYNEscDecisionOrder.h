@@ -3,7 +3,7 @@
 // linked in the order of decision, so that deciding, forgetting one
 // decision and reading them all in order cost O(1), O(1) and O(decided),
 // at every dictionary size. The statuses are not kept here: they live in
-// the variables' entries alone (ZYNEscVariableDico.h).
+// the variables' decision states alone (ZYNEscVariableDico.h).
 #pragma once
 
 #include <cstddef>
@@ -13,13 +13,12 @@
 class ZYNEscDecisionOrder {
  public:
   // Takes the decision on the variable at iPos (1 to iSize, not decided
-  // yet), whose entry is at iSlot of the index, as the latest. The first
-  // decision sizes the records for the iSize positions once. O(1)
-  // amortised.
-  void Append(int iPos, std::uint32_t iSlot, int iPackedReason, int iSize) {
+  // yet) as the latest. The first decision sizes the records for the iSize
+  // positions once. O(1) amortised.
+  void Append(int iPos, int iPackedReason, int iSize) {
     if (m_Links.empty()) m_Links.resize(static_cast<std::size_t>(iSize));
     Link& link = At(iPos);
-    link = Link{m_iTail, 0, iSlot, iPackedReason};
+    link = Link{m_iTail, 0, iPackedReason};
     if (m_iTail)
       At(static_cast<int>(m_iTail))._Next = static_cast<std::uint32_t>(iPos);
     else
@@ -44,18 +43,18 @@ class ZYNEscDecisionOrder {
   // variable at iPos (decided). O(1).
   int Reason(int iPos) const { return At(iPos)._iReason; }
 
-  // Calls iVisit(position, slot) for each decision, from the first taken to
-  // the latest. O(decided).
+  // Calls iVisit(position) for each decision, from the first taken to the
+  // latest. O(decided).
   template <class Visit>
   void ForEach(Visit&& iVisit) const {
     for (std::uint32_t iPos = m_iHead; iPos;) {
       const Link& link = At(static_cast<int>(iPos));
       const std::uint32_t iNext = link._Next;
-      iVisit(static_cast<int>(iPos), link._Slot);
+      iVisit(static_cast<int>(iPos));
       iPos = iNext;
     }
   }
-  // Forgets every decision, calling iVisit(position, slot) for each first.
+  // Forgets every decision, calling iVisit(position) for each first.
   // O(decided); the records keep their room.
   template <class Visit>
   void Clear(Visit&& iVisit) {
@@ -70,7 +69,6 @@ class ZYNEscDecisionOrder {
   struct Link {
     std::uint32_t _Prev;  // position decided just before, 0 for none
     std::uint32_t _Next;  // position decided just after, 0 for none
-    std::uint32_t _Slot;  // the variable's entry in the index
     std::int32_t _iReason;
   };
   Link& At(int iPos) { return m_Links[static_cast<std::size_t>(iPos - 1)]; }

@@ -97,7 +97,7 @@ bool CanDecide(const ZYNEscDecisionInput& iIn,
     ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
     return false;
   }
-  if (iEntry->Value()._Profile & kProfileNullRecord) {
+  if (iEntry->Value() & kProfileNullRecord) {
     ReportUnexpected("!pInfo", 196, kIsActive);
     return false;
   }
@@ -225,7 +225,7 @@ void ApplyRecordedValue(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
   const ZYNEscDecisionInput input{ioDico,           isDicoName, isVarName,
                                   isVarName.View(), iInODT,     iRecordCapture};
   if (!CanDecide(input, ipEntry)) return 0;
-  const unsigned char profile = ipEntry->Value()._Profile;
+  const unsigned char profile = ipEntry->Value();
   const int iInfoPos = ipEntry->Position();
   ZYNEscDecision decision;
   if (ioDico._OnlyGA && (profile & kProfilePositiveLevel)) {
@@ -255,8 +255,11 @@ inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
   const std::string_view name = isVarName.View();
   struct_EscVariableDico::Entry* pEntry =
       ioDico._VariableIndex.FindEntry(name, ZYNEscVariableIndex::HashOf(name));
-  if (pEntry && struct_EscVariableDico::IsDecided(*pEntry)) [[likely]]
-    return struct_EscVariableDico::DecidedStatus(*pEntry);
+  if (pEntry) [[likely]] {
+    const std::uint16_t state = ioDico.StateOf(*pEntry);
+    if (zyn::variables::IsDecidedState(state)) [[likely]]
+      return static_cast<unsigned char>(state);
+  }
   return DecideAndKeep(ioDico, pEntry, isDicoName, isVarName, iInODT,
                        iRecordCapture);
 }

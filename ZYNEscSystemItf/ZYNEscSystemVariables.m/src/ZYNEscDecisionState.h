@@ -1,7 +1,9 @@
-// The decision state of one variable, and the payload of its entry in the
-// dictionary's index: a 16-bit word, naturally aligned, so that it is read
-// in one load (atomically when need be), by the library and inline by the
-// handles that keep its address; the profile beside it.
+// The decision state of one variable: a 16-bit word, naturally aligned, so
+// that it is read in one load (atomically when need be), by the library and
+// inline by the handles that keep its address. The low byte is the status
+// decided; kDecidedBit: decided; kOverriddenBit: a live override answers
+// for the variable. A dictionary keeps the words of its variables side by
+// side, by position (ZYNEscVariableDico.h).
 #pragma once
 
 #include <cstdint>
@@ -9,17 +11,10 @@
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableHandle.h"
 
-// What a variable's entry holds.
-struct ZYNEscVariableSlot {
-  // The low byte: the status decided; kDecidedBit: decided; kOverriddenBit:
-  // a live override answers for the variable (below).
-  std::uint16_t _State = 0;
-  unsigned char _Profile = 0;  // ZYNEscVariableProfile.h
-};
-
 // The index of a dictionary's variables.
-typedef ZYNEscNameIndexOf<ZYNEscNameHash, ZYNEscVariableSlot>
-    ZYNEscVariableIndex;
+// The index of a dictionary's variables; each entry's payload is the
+// variable's profile (ZYNEscVariableProfile.h).
+typedef ZYNEscNameIndexOf<ZYNEscNameHash, unsigned char> ZYNEscVariableIndex;
 
 namespace zyn::variables {
 

@@ -86,13 +86,14 @@ struct_EscVariableDico* ZYNEscLoadedDicos::Peek(
               : nullptr;
 }
 
-struct_EscVariableDico::Entry* ZYNEscLoadedDicos::PeekEntry(
-    const ZYNEscVariablesData& iData, std::string_view isDicoName,
-    std::string_view isVarName) {
+std::uint16_t* ZYNEscLoadedDicos::PeekState(const ZYNEscVariablesData& iData,
+                                            std::string_view isDicoName,
+                                            std::string_view isVarName) {
   struct_EscVariableDico* pDico = Peek(iData, isDicoName);
   if (!pDico) return nullptr;
-  return pDico->_VariableIndex.FindEntry(
+  const struct_EscVariableDico::Entry* pEntry = pDico->_VariableIndex.FindEntry(
       isVarName, ZYNEscVariableIndex::HashOf(isVarName));
+  return pEntry ? &pDico->StateOf(*pEntry) : nullptr;
 }
 
 struct_EscVariableDico* ZYNEscLoadedDicos::Register(
@@ -178,13 +179,13 @@ int IndexVariables(struct_EscVariableDico& ioDico, HandedRecords& ioRecords,
   const int iInfoCount = ioRecords._Infos.Size();
   ioDico._Variables.Reserve(iInfoCount);
   ioDico._VariableIndex.Reserve(iInfoCount);
+  ioDico._States.assign(static_cast<std::size_t>(iInfoCount), 0);
   for (int iInfo = 1; iInfo <= iInfoCount; ++iInfo) {
     const struct_EscVariableInfo* pInfo = ioRecords.At(iInfo);
     const int iPos = ioDico._Variables.Append(pInfo);
     const unsigned char profile =
         zyn::variables::ProfileOf(pInfo, iMovraLevel, iInODT);
-    if (!ioDico._VariableIndex.Add(ioDico._Variables.Name(iPos),
-                                   ZYNEscVariableSlot{0, profile}) &&
+    if (!ioDico._VariableIndex.Add(ioDico._Variables.Name(iPos), profile) &&
         !iFirstRepeat)
       iFirstRepeat = iPos;
     ioRecords.Delete(iInfo);

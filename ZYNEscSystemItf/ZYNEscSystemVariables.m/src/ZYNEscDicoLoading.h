@@ -2,6 +2,7 @@
 // component, checked, then registered among the loaded ones.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "ZYNEscNameText.h"
@@ -32,11 +33,11 @@ struct ZYNEscLoadedDicos {
   // nothing (the lookup of the queries that load nothing). O(1), as Find.
   static struct_EscVariableDico* Peek(const ZYNEscVariablesData& iData,
                                       std::string_view isDicoName);
-  // The entry of variable isVarName in dictionary isDicoName when that one
-  // is loaded and holds it, else null; changes nothing. O(1).
-  static struct_EscVariableDico::Entry* PeekEntry(
-      const ZYNEscVariablesData& iData, std::string_view isDicoName,
-      std::string_view isVarName);
+  // The decision state of variable isVarName in dictionary isDicoName when
+  // that one is loaded and holds it, else null; changes nothing. O(1).
+  static std::uint16_t* PeekState(const ZYNEscVariablesData& iData,
+                                  std::string_view isDicoName,
+                                  std::string_view isVarName);
   // The loaded record of isDicoName, which becomes the last one found; null
   // when it is not loaded yet. Constant time: the two found last are
   // compared first, the others are found through the index of names.

@@ -2,14 +2,16 @@
 // for it. Owned by ZYNEscVariablesManager::s_Data.
 //
 // A variable's decision is kept once: its state (decided or not, and the
-// status) in its own entry of the dictionary's index, so that asking a
-// decided variable reads one slot, and a first decision finds its variable
-// in the same slot that says it is undecided; its reason and its place in
-// the order of decisions in the record of its position (ZYNEscDecisionOrder).
+// status) in the word of its position, its reason and its place in the
+// order of decisions in the record of its position (ZYNEscDecisionOrder).
+// The state words lie side by side, two bytes a variable, so that handles
+// reading many of them touch as few cache lines as caller-held bytes would;
+// a by-name ask reads the word after the name's slot.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "ZYNEscDecisionOrder.h"
 #include "ZYNEscDecisionState.h"
@@ -38,50 +40,62 @@ struct struct_EscVariableDico {
 
   // Index of the names of _Variables (first occurrences, their texts those
   // of the table), filled when the dictionary is loaded; its entries never
-  // move after, but their payload changes: the variable's profile and its
-  // decision state. Index of _GlobalNames, with each status as payload.
+  // move after; each one's payload is the variable's profile. Index of
+  // _GlobalNames, with each status as payload.
   ZYNEscVariableIndex _VariableIndex{ZYNEscVariableIndex::Texts::Kept};
   ZYNEscGlobalIndex _GlobalIndex;
+  // The decision state of each position of _Variables, sized when the
+  // dictionary is loaded and never after (handles keep the words' addresses).
+  std::vector<std::uint16_t> _States;
   // The order of the decisions and their reasons.
   ZYNEscDecisionOrder _Order;
 
-  // Whether the variable of iEntry is decided, and its status then. O(1).
-  static bool IsDecided(const Entry& iEntry) {
-    return zyn::variables::IsDecidedState(iEntry.Value()._State);
+  // The decision state of the variable of iEntry. O(1).
+  std::uint16_t& StateOf(const Entry& iEntry) {
+    return _States[static_cast<std::size_t>(iEntry.Position() - 1)];
   }
-  static unsigned char DecidedStatus(const Entry& iEntry) {
-    return static_cast<unsigned char>(iEntry.Value()._State);
+  std::uint16_t StateOf(const Entry& iEntry) const {
+    return _States[static_cast<std::size_t>(iEntry.Position() - 1)];
+  }
+  // Whether the variable of iEntry is decided, and its status then. O(1).
+  bool IsDecided(const Entry& iEntry) const {
+    return zyn::variables::IsDecidedState(StateOf(iEntry));
+  }
+  unsigned char DecidedStatus(const Entry& iEntry) const {
+    return static_cast<unsigned char>(StateOf(iEntry));
   }
 
   // Keeps the decision on the undecided variable of ioEntry: its status in
-  // the entry, its packed reason and its place in the order by position.
+  // its state, its packed reason and its place in the order by position.
   // O(1) amortised; no name is copied.
-  void AddDecision(Entry& ioEntry, unsigned char iStatus, int iPackedReason) {
-    _Order.Append(ioEntry.Position(), _VariableIndex.SlotOf(ioEntry),
-                  iPackedReason, _Variables.Size());
-    zyn::variables::SetDecided(ioEntry.Value()._State, iStatus);
+  void AddDecision(const Entry& iEntry, unsigned char iStatus,
+                   int iPackedReason) {
+    _Order.Append(iEntry.Position(), iPackedReason, _Variables.Size());
+    zyn::variables::SetDecided(StateOf(iEntry), iStatus);
   }
   // Forgets the decision on iName (iHash: its index hash); true when there
   // was one. O(1) at every dictionary size.
   bool ForgetDecision(std::string_view iName, std::uint64_t iHash) {
-    Entry* pEntry = _VariableIndex.FindEntry(iName, iHash);
+    const Entry* pEntry = _VariableIndex.FindEntry(iName, iHash);
     if (!pEntry || !IsDecided(*pEntry)) return false;
     _Order.Remove(pEntry->Position());
-    zyn::variables::SetUndecided(pEntry->Value()._State);
+    zyn::variables::SetUndecided(StateOf(*pEntry));
     return true;
   }
   // Forgets every decision. O(decided).
   void ForgetAllDecisions() {
-    _Order.Clear([this](int, std::uint32_t iSlot) {
-      zyn::variables::SetUndecided(_VariableIndex.SlotAt(iSlot).Value()._State);
+    _Order.Clear([this](int iPos) {
+      zyn::variables::SetUndecided(_States[static_cast<std::size_t>(iPos - 1)]);
     });
   }
   // Calls iVisit(name, status, packed reason) for each decision, in the
   // order they were taken. O(decided).
   template <class Visit>
   void ForEachDecision(Visit&& iVisit) const {
-    _Order.ForEach([&](int iPos, std::uint32_t iSlot) {
-      iVisit(_Variables.Name(iPos), DecidedStatus(_VariableIndex.SlotAt(iSlot)),
+    _Order.ForEach([&](int iPos) {
+      iVisit(_Variables.Name(iPos),
+             static_cast<unsigned char>(
+                 _States[static_cast<std::size_t>(iPos - 1)]),
              _Order.Reason(iPos));
     });
   }

@@ -37,11 +37,12 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
   if (!ZYNEscOverrideAccess::AnyAlive()) {
     if (struct_EscVariableDico* pDico = ZYNEscLoadedDicos::Recent(
             ZYNEscVariablesManager::GetData(), dicoName)) {
-      struct_EscVariableDico::Entry* pEntry = pDico->_VariableIndex.FindEntry(
-          varName, ZYNEscVariableIndex::HashOf(varName));
-      if (pEntry && struct_EscVariableDico::IsDecided(*pEntry)) {
-        m_pState = &pEntry->Value()._State;
-        return struct_EscVariableDico::DecidedStatus(*pEntry);
+      const struct_EscVariableDico::Entry* pEntry =
+          pDico->_VariableIndex.FindEntry(varName,
+                                          ZYNEscVariableIndex::HashOf(varName));
+      if (pEntry && pDico->IsDecided(*pEntry)) {
+        m_pState = &pDico->StateOf(*pEntry);
+        return pDico->DecidedStatus(*pEntry);
       }
     }
   }
@@ -49,13 +50,12 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
   const ZYNString var(varName);
   const unsigned char status = ZYNEscVariablesManager::IsActive(dico, var);
   // What IsActive decided is read inline from now on, unless an override
-  // answered (its end marks the entry again).
+  // answered (its end marks the state again).
   if (ZYNEscOverrideAccess::AnyAlive() && ZYNEscOverrideAccess::Find(dico, var))
     return status;
-  if (struct_EscVariableDico::Entry* pEntry = ZYNEscLoadedDicos::PeekEntry(
+  if (std::uint16_t* pState = ZYNEscLoadedDicos::PeekState(
           ZYNEscVariablesManager::GetData(), dicoName, varName))
-    if (struct_EscVariableDico::IsDecided(*pEntry))
-      m_pState = &pEntry->Value()._State;
+    if (zyn::variables::IsDecidedState(*pState)) m_pState = pState;
   return status;
 }
 

@@ -10,15 +10,15 @@
 
 namespace {
 
-// Marks the entry of the variable, when its dictionary is loaded, as one a
+// Marks the state of the variable, when its dictionary is loaded, as one a
 // live override answers for (or no longer), so that the handles that read
 // its state inline ask the library meanwhile.
 void MarkOverridden(const ZYNString& isDicoName, const ZYNString& isVarName,
                     bool ibOverridden) {
-  if (struct_EscVariableDico::Entry* pEntry =
-          ZYNEscLoadedDicos::PeekEntry(ZYNEscVariablesManager::GetData(),
+  if (std::uint16_t* pState =
+          ZYNEscLoadedDicos::PeekState(ZYNEscVariablesManager::GetData(),
                                        isDicoName.View(), isVarName.View()))
-    zyn::variables::SetOverridden(pEntry->Value()._State, ibOverridden);
+    zyn::variables::SetOverridden(*pState, ibOverridden);
 }
 
 }  // namespace

@@ -100,9 +100,9 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
   const ZYNEscVariableTable& variables = pDico->_Variables;
   if (!pEntry || variables.IsNull(pEntry->Position())) return E_INVALIDARG;
   const int iPos = pEntry->Position();
-  if (!struct_EscVariableDico::IsDecided(*pEntry)) return S_FALSE;
+  if (!pDico->IsDecided(*pEntry)) return S_FALSE;
   const int iPacked = pDico->_Order.Reason(iPos);
-  oInfo._Status = struct_EscVariableDico::DecidedStatus(*pEntry);
+  oInfo._Status = pDico->DecidedStatus(*pEntry);
   oInfo._eReason = ZYNEscReasonOf(iPacked);
   oInfo._Detail = DetailText(iPacked, variables, iPos, isDicoName, isVarName);
   oInfo._iLevel = variables.Level(iPos);
