@@ -20,8 +20,11 @@ SIZES = [10, 1000, 100000, 1000000]
 ROWS = [
     # A decided variable asked again, beside the map a C++ developer would
     # pick and beside std::unordered_map.
-    *[(f"BM_IsActiveCached/{n}", f"BM_AbslFlatHashMapLookup/{n}", 1.0)
-      for n in SIZES],
+    # The goals are the ratios of the page before the handles came, plus
+    # 3 %: keeping the decisions in their own words must not slow it.
+    *[(f"BM_IsActiveCached/{n}", f"BM_AbslFlatHashMapLookup/{n}",
+       round(before * 1.03, 2))
+      for n, before in zip(SIZES, (0.81, 0.78, 0.95, 0.91))],
     *[(f"BM_IsActiveCached/{n}", f"BM_UnorderedMapLookup/{n}", 0.7)
       for n in SIZES[1:]],
     ("BM_IsActiveCached/100000", "BM_UnorderedMapLookup/100000", 0.6),
@@ -35,7 +38,17 @@ ROWS = [
       for n in SIZES],
     *[(f"BM_IsActiveFirstDecision/{n}", f"BM_FirstDecisionFloor/{n}", 2.0)
       for n in SIZES],
-    ("BM_ResetVariable/100000", "BM_ResetVariable/10", 2.0),
+    ("BM_ResetVariable/100000", "BM_ResetVariable/10", 1.2),
+    # Handles: one decided handle asked again beside a bool absl flag; N of
+    # them in a random order beside caller-held pointers to decision words
+    # and beside the by-name call; a handle's first ask of a decided
+    # variable beside the by-name call.
+    ("BM_HandleIsActive", "BM_AbslGetFlag", 1.0),
+    *[(f"BM_HandlesIsActive/{n}", f"BM_HandleFloor/{n}", 1.2) for n in SIZES],
+    *[(f"BM_HandlesIsActive/{n}", f"BM_IsActiveCached/{n}", 0.1)
+      for n in SIZES[1:]],
+    *[(f"BM_HandleFirstAsk/{n}", f"BM_IsActiveCached/{n}", 1.1)
+      for n in SIZES],
     # References: the one-probe floor, and the dictionary's index alone,
     # inlined: what the cached path costs beyond it is the call into the
     # library and its checks.
@@ -109,7 +122,7 @@ ROWS = [
     # variables, beside one holding the same names in an absl map.
     ("dico_peak_bytes_per_variable", "absl_peak_bytes_per_variable", 1.5),
     ("dico_resident_bytes_per_variable", "absl_resident_bytes_per_variable",
-     1.5),
+     1.2),
 ]
 
 PAGE_HEAD = """# Performance
@@ -163,6 +176,19 @@ random order, from copies of the names made in that order.
 - `BM_ResetVariable/N`: every variable decided; each iteration forgets one
   at a random place among the decisions (`ResetVariable`), then decides it
   again. Compared with the same at N = 10.
+
+Handles (`bench/ZYNHandleBench.cpp`), on the same names and orders:
+
+- `BM_HandleIsActive`: one decided `ZYNEscVariableHandle` asked again.
+  Peer: `BM_AbslGetFlag`, `absl::GetFlag` of a bool `ABSL_FLAG`.
+- `BM_HandlesIsActive/N`: N decided handles, kept in a vector in a random
+  order, each asked in turn. Floor: `BM_HandleFloor/N`, N decision words
+  side by side, read through caller-held pointers in the same order, each
+  checked for "decided" with an out-of-line slow path; and the by-name
+  call, `BM_IsActiveCached/N`.
+- `BM_HandleFirstAsk/N`: a fresh copy of a handle never asked, on a
+  variable decided already, asked once: its first ask goes through the
+  library. Compared with `BM_IsActiveCached/N`.
 
 Memory (`zynesc_json_peak`, run by `scripts/bench.sh`): a process whose
 variables system loads a JSON dictionary of 1,000,000 variables (written as
