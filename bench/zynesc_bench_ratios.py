@@ -292,39 +292,47 @@ PAGE_NOTES = """## Where the time goes
   open-addressing table at most half full, linear probing, on huge pages
   from 2 MiB on, so that a slot read at random costs no walk of the page
   tables). The
-  slot holds 32 bits of the hash, the variable's profile, its decision (the
-  place in the decision log, 0 while undecided, and the status) and a name
-  of up to 17 bytes, so a decided variable is answered from the slot that
-  finds it; the decision itself is out of line, so the cached path stays
-  small. A longer name's slot holds the address of its text, packed with
-  the other long names of the dictionary: one more dependent load. An absl
-  map
-  reads a control byte, then its slot, then (for a name past 15 bytes) the
-  name's heap text.
+  slot holds 32 bits of the hash, the variable's position and profile, and
+  a name of up to 22 bytes; the variable's decision state, a 16-bit word
+  (decided or not, and the status), lies in the dictionary's array of such
+  words by position, read right after the slot: two bytes a variable, so
+  the array stays in cache at sizes where the slots do not. The decision
+  itself is out of line, so the cached path stays small. A longer name's
+  slot holds the address of its text, packed with the other long names of
+  the dictionary: one more dependent load. An absl map reads a control
+  byte, then its slot, then (for a name past 15 bytes) the name's heap
+  text.
+- A handle keeps the address of its variable's state word after its first
+  ask: a decided handle is one load of that word and one predicted branch,
+  inline; the same words side by side are what the floor reads, but a
+  handle is 24 bytes (its two names and the address) where the floor holds
+  8-byte pointers, so N handles stream three times as many bytes. Its first
+  ask of a decided variable is the cached path without the texts (the two
+  names' lengths measured, the dictionary compared, the slot found), then
+  the address kept.
 - A first decision finds its variable in the same slot that says it is
   undecided: the level and the rest of what the rules need are in the
   slot, the table of variables is read only for a variable with global
   variables, and the same settings are read as by its floor (the two
   deactivation names joined on the stack). What the floor does not do is
-  keep the decision: the status and the place written into the slot, and
-  the variable's entry, status and reason appended to the decision log; no
-  name is copied until the log is read whole, so a decision allocates
-  nothing. An insert of a new key into a reserved absl map reads only its
-  control bytes (one byte per slot) before writing the slot, where a
-  decision must read the variable's slot (and a long name's text) to find
+  keep the decision: the status written into the variable's state word,
+  and its reason and its place in the order of decisions into the
+  record of its position (12 bytes a variable, made for every position at
+  the dictionary's first decision); no name is copied, so a decision
+  allocates nothing. An insert of a new key into a reserved absl map reads
+  only its control bytes (one byte per slot) before writing the slot, where
+  a decision must read the variable's slot (and a long name's text) to find
   it: from 100000 variables on that slot is a wait for memory that the
   insert does not have.
-- A reset finds the slot as a decision does, clears its place and sets the
-  place's bit in a small bitset of forgotten places, leaving the log alone;
-  the log is compacted in one pass when read whole (the dump data) or when
-  the forgotten places outnumber the decisions kept, so each forgotten
-  decision costs a constant amount however many came after it.
+- A reset finds the slot as a decision does, clears the state word and
+  unlinks the position's record from the order of decisions: the same few
+  writes wherever the decision stands and whatever the dictionary's size.
+  A reset of a dictionary walks its decisions alone.
 - Memory: a loaded dictionary keeps one block per variable in a text arena
   (its level, sub-level, name and global variables; about 16 bytes plus its
   texts), one pointer per variable, the index (two 32-byte slots per
   variable at most, whose long names point into an arena of long names) and
-  8 bytes per
-  variable of the index's list order. The info records the dictionary
+  a 2-byte decision state per variable. The info records the dictionary
   component hands over are read into the blocks and deleted one by one
   while the index is built, the component is released first (but while
   capturing, whose check asks it for its forbidden settings), and the
