@@ -421,8 +421,42 @@ def _script_reason(n):
 
 def _reset_reason(times):
     return ("at 100000 the reset waits for the variable's slot, and for a "
-            "long name's text after it, where at 10 every table is in L1 "
-            "and the time is the settings read by the decision")
+            "long name's text after it, and the decision taken again waits "
+            "for them too, where at 10 every table is in L1 and the time is "
+            "the settings read by the decision; what the reset itself does "
+            "(clear one state word, unlink one record) is the same few "
+            "writes at every size")
+
+
+def _handle_flag_reason(times):
+    handle = times.get("BM_HandleIsActive", 0)
+    flag = times.get("BM_AbslGetFlag", 1)
+    return (f"both are one load and one branch in the loop; the handle's "
+            f"word is reached through the address the handle holds (a load "
+            f"more, from L1), absl's bool lies in the flag itself: "
+            f"{handle - flag:.2f} ns apart")
+
+
+def _handles_floor_reason(n):
+    def reason(times):
+        return ("the words read are the floor's kind, side by side by "
+                "position, but a handle is 24 bytes (its two names and its "
+                "word's address) where the floor holds 8-byte pointers: "
+                f"{n} handles in a vector stream three times the bytes, and "
+                "from 1000 on that stream, not the words, sets the pace")
+    return reason
+
+
+def _first_ask_reason(n):
+    def reason(times):
+        first = times.get(f"BM_HandleFirstAsk/{n}", 0)
+        cached = times.get(f"BM_IsActiveCached/{n}", 0)
+        return (f"the first ask measures both names' lengths (a by-name "
+                f"caller's texts know theirs), reads the never-decided word "
+                f"inline before its call, copies the 24-byte handle and "
+                f"keeps the word's address: {first - cached:.1f} ns more "
+                f"than the by-name call")
+    return reason
 
 
 def _peak_reason(times):
@@ -457,6 +491,11 @@ UNMET_REASONS = {
     **{(f"BM_ZynescScript/{n}", f"BM_ScriptLoopFloor/{n}"): _script_reason(n)
        for n in (10, 1000, 100000)},
     ("BM_ResetVariable/100000", "BM_ResetVariable/10"): _reset_reason,
+    ("BM_HandleIsActive", "BM_AbslGetFlag"): _handle_flag_reason,
+    **{(f"BM_HandlesIsActive/{n}", f"BM_HandleFloor/{n}"):
+       _handles_floor_reason(n) for n in SIZES},
+    **{(f"BM_HandleFirstAsk/{n}", f"BM_IsActiveCached/{n}"):
+       _first_ask_reason(n) for n in SIZES},
     ("BM_IsActiveCachedWithOverrideElsewhere/1000",
      "BM_IsActiveCachedWithoutOverride/1000"): _override_reason,
     ("BM_IsActiveCachedWithOverrideElsewhere/100000",
