@@ -66,8 +66,9 @@ class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
   /// IsActive of any copy decides anew.
   HRESULT Reset() const;
 
-  /// The names the handle was made with. O(1).
+  /// The dictionary's name the handle was made with. O(1).
   const char* DicoName() const { return m_pDicoName; }
+  /// The variable's name the handle was made with. O(1).
   const char* VarName() const { return m_pVarName; }
 
  private:

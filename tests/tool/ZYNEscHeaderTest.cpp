@@ -189,7 +189,7 @@ TEST_F(ZYNEscHeaderTest, OutputReplacesALinkInsteadOfFollowingIt) {
 TEST_F(ZYNEscHeaderTest, RefusalsSayWhy) {
   Dictionary("D", {"x"});
   const std::string usage =
-      " (usage: header DICO... [--namespace NS] [-o FILE])\n";
+      " (usage: zynesc [--json] header [--namespace NS] [-o FILE] DICO...)\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -199,7 +199,7 @@ TEST_F(ZYNEscHeaderTest, RefusalsSayWhy) {
       {{}, 2, "zynesc: header: no dictionary named" + usage},
       {{"D", "--namespace"},
        2,
-       "zynesc: header: option --namespace takes a value" + usage},
+       "zynesc: header: --namespace takes a namespace" + usage},
       {{"D", "--namespace", "a::1b"},
        2,
        "zynesc: header: --namespace a::1b is not a C++ namespace name" + usage},
@@ -208,10 +208,12 @@ TEST_F(ZYNEscHeaderTest, RefusalsSayWhy) {
        "zynesc: header: --namespace int is not a C++ namespace name" + usage},
       {{"D", "-o", "a", "-o", "b"},
        2,
-       "zynesc: header: option -o given twice" + usage},
+       "zynesc: header: option \"-o\" given twice" + usage},
       {{"D", "--nmespace", "x"},
        2,
-       "zynesc: header: unknown option --nmespace" + usage},
+       "zynesc: header: unknown option \"--nmespace\": did you mean "
+       "--namespace?" +
+           usage},
       {{"D", "Nope"},
        1,
        "zynesc: header: dictionary \"Nope\" not found: no Nope.json in the "
