@@ -20,8 +20,6 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
-const char* const kUsage = "usage: header DICO... [--namespace NS] [-o FILE]";
-
 // The keywords and alternative tokens of C++20, which no namespace may be
 // named.
 constexpr std::string_view kKeywords[] = {
