@@ -130,6 +130,7 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   friend struct ZYNEscOverrideAccess;
   friend struct ZYNEscLoadedDicos;
   friend struct ZYNEscCampaignLogAccess;
+  friend struct ZYNEscPublishedDicosAccess;
 
   // Reads the software level and the harness settings; stops the process
   // when there is no level.
@@ -254,6 +255,13 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
   /// stop a run and the record follow this answer, whatever the environment
   /// says later. O(1).
   static bool IsUnderHarness();
+  /// Switches the process to the shared mode, in which any number of
+  /// threads may call the variables system at once (see "Threads" above):
+  /// S_OK, or S_FALSE when it already was shared (by an earlier call or by
+  /// the setting ZYN_VARIABLES_THREADS=shared, read when the library loads).
+  /// Once shared, the process stays shared. Call it before a second thread
+  /// uses the variables system; O(dictionaries loaded).
+  static HRESULT ShareAcrossThreads();
   /// The process-wide data, for the modules that launch or read the dump
   /// (the dump component, the zynesc program).
   static ZYNEscVariablesData& GetData() { return s_Data; }

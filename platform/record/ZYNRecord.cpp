@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <type_traits>
 
 #include "ZYNPlatformReport.h"
 #include "ZYNProcess.h"
@@ -70,6 +72,11 @@ ZYNRecordSync SyncSetting() {
 
 // The capture of the process once started, for its end.
 ZYNRecordCapture* s_pCapture = nullptr;
+// Serialises the stores and the end of the capture, which threads may reach
+// at once. Never destroyed (trivially destructible): the end of the capture
+// runs at exit.
+constinit std::mutex s_CaptureMutex;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
 
 // Takes the folder's lock, stopping the process when another capture holds
 // it. False, with one line and one failed store counted, when it cannot be
@@ -114,6 +121,7 @@ int ZYNRecordFailedStoreCount() {
 
 void ZYNRecordEndCapture() {
   if (!s_pCapture) return;
+  const std::lock_guard<std::mutex> lock(s_CaptureMutex);
   std::string error;
   if (!s_pCapture->End(error)) {
     ReportLine(
@@ -221,6 +229,7 @@ int ZYNRecord::SetSoftwareRecordLevel(char* iName, int iLevel) {
     return FailedStore();
   }
   std::string error;
+  const std::lock_guard<std::mutex> lock(s_CaptureMutex);
   if (!m_pStore->capture->Store(name, iLevel, error)) {
     ReportLine("ZYNRecord: cannot store %s: %s\n", std::string(name).c_str(),
                error.c_str());

@@ -39,6 +39,9 @@
 /// The record service of the process: what a capture stores and a replay
 /// reads, per name (see the file's description for the record file).
 /// Created at most once (GetMain).
+/// Any thread may use the service, several at once: the stores and the end
+/// of the capture take turns behind one lock, and a replay only reads what
+/// it read once.
 class ZYN_PLATFORM_API ZYNRecord {
  public:
   /// The service of the process, or null when the setting ZYN_RECORD_MODE is

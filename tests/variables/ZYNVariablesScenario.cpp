@@ -11,7 +11,7 @@
 //   levels | dico D | caches D | count D | launchdump | dumponexit
 //   dumpinfo | pending D | explain D V | names D
 //   override D V STATUS (kept alive until ended) | endlatest | endearliest
-//   dumpoverrides | inthread CMD... | whileinside CMD... | killself
+//   dumpoverrides | inthread CMD... | whileinside CMD... | killself | share
 //   hactive D V | hcopy D V | hreset D V | hexplain D V | handleasks
 //   (the h commands ask through a handle kept for D and V, hcopy through a
 //   fresh copy of it; they print what active, reset and explain print)
@@ -395,6 +395,9 @@ bool Run(const std::vector<std::string>& iArgs) {
       overrides.erase(command == "endlatest" ? overrides.end() - 1
                                              : overrides.begin());
       std::printf("[%s]\n", command.c_str());
+    } else if (command == "share") {
+      std::printf("[share] %s\n",
+                  CodeText(ZYNEscVariablesManager::ShareAcrossThreads()));
     } else if (command == "killself") {
       std::fflush(stdout);
       ::kill(::getpid(), SIGKILL);

@@ -1,6 +1,7 @@
-// One thread at a time in the variables system, in fresh processes: a second
-// thread entering while another is inside stops the process, naming both
-// entry points; threads taking turns pass.
+// One thread at a time in the variables system's default mode, in fresh
+// processes: a second thread entering while another is inside stops the
+// process, naming both entry points and how to choose the shared mode;
+// threads taking turns pass.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -37,7 +38,9 @@ TEST_P(VariablesSecondThread, StopsNamingBothEntryPoints) {
       "<fatal \"" + GetParam().entry +
       " called by a second thread while another thread is inside "
       "ZYNEscVariablesManager::IsActive: the variables system is used by one "
-      "thread at a time\" "
+      "thread at a time; for threads at once, call "
+      "ZYNEscVariablesManager::ShareAcrossThreads\\(\\) first or set "
+      "ZYN_VARIABLES_THREADS=shared\" "
       "\"ZYNEscSystemItf/ZYNEscSystemVariables.m/src/ZYNEscOneThreadCheck\" "
       "[0-9]+>\n");
   EXPECT_TRUE(std::regex_match(result.out, expected)) << result.out;

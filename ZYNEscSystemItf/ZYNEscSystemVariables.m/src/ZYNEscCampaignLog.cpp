@@ -25,6 +25,7 @@
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscDecisionRecord.h"
+#include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNOutputFile.h"
 #include "ZYNProcess.h"
@@ -281,7 +282,10 @@ struct ZYNEscCampaignLogAccess {
 
 void ZYNEscCampaignLogReadSetting() { Start(ZYNGetEnv("ZYN_DECISION_LOG")); }
 
-void ZYNEscUseCampaignLog(const char* iPath) { Start(iPath); }
+void ZYNEscUseCampaignLog(const char* iPath) {
+  const ZYNEscSharedLock sharedLock;
+  Start(iPath);
+}
 
 void ZYNEscCampaignLogNoteOverride(const ZYNString& isDicoName,
                                    const ZYNString& isVarName,

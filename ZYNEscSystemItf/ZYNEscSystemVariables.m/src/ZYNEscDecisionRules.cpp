@@ -15,6 +15,7 @@
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscOverrideAccess.h"
+#include "ZYNEscSharedReads.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariableProfile.h"
 #include "ZYNEscVariablesManager.h"
@@ -268,7 +269,13 @@ inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
 
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
-  const ZYNEscOneThreadScope oneThread(kIsActive);
+  if (zyn::variables::IsShared()) [[unlikely]] {
+    unsigned char sharedStatus = 0;
+    if (ZYNEscSharedIsActive(isDicoName, isVarName, sharedStatus))
+      return sharedStatus;
+  }
+  const ZYNEscOneThreadScope oneThread(kIsActive,
+                                       ZYNEscOneThreadScope::CheckOnly{});
   // A run of calls on one dictionary, or alternating between two, skips
   // even the call of GetVariableDico; the one named becomes the last.
   static constexpr auto lastDico =

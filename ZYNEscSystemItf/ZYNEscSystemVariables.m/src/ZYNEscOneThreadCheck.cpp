@@ -1,6 +1,6 @@
-// The check that one thread at a time is inside the variables system: the
-// thread inside and its outermost entry point, both atomic so that the check
-// itself races with nothing.
+// The check that one thread at a time is inside the variables system in
+// its default mode: the thread inside and its outermost entry point, both
+// atomic so that the check itself races with nothing.
 #include "ZYNEscOneThreadCheck.h"
 
 #if ZYN_ESC_ONE_THREAD_CHECK
@@ -37,7 +37,9 @@ bool ZYNEscOneThreadScope::Enter(const char* iEntry) {
     std::snprintf(message, sizeof message,
                   "%s called by a second thread while another thread is "
                   "inside %s: the variables system is used by one thread at "
-                  "a time",
+                  "a time; for threads at once, call "
+                  "ZYNEscVariablesManager::ShareAcrossThreads() first or set "
+                  "ZYN_VARIABLES_THREADS=shared",
                   iEntry, pOther ? pOther : "the variables system");
     ZYNFatalErrorSimple(message, kUnitPath, __LINE__);
   }

@@ -1,9 +1,14 @@
-// The variables system keeps process-wide caches without locks and is used
-// by one thread at a time. Builds with assertions (not Release) check it: a
-// scope at each entry point stops the process when a second thread enters
-// while another thread is inside. Calls nested within one thread (an entry
-// point calling another, a dictionary or dump component calling back) pass.
+// One thread at a time inside the variables system, a scope at each entry
+// point. In the default mode the system keeps process-wide caches without
+// locks: builds with assertions (not Release) check it, stopping the process
+// when a second thread enters while another thread is inside, and saying how
+// to choose the shared mode. In the shared mode the scope holds the shared
+// mode's lock instead (ZYNEscSharedMode.h), so that the threads inside take
+// turns. Calls nested within one thread (an entry point calling another, a
+// dictionary or dump component calling back) pass, and take the lock once.
 #pragma once
+
+#include "ZYNEscSharedMode.h"
 
 #ifndef NDEBUG
 #define ZYN_ESC_ONE_THREAD_CHECK 1
@@ -13,23 +18,42 @@
 
 class ZYNEscOneThreadScope {
  public:
-#if ZYN_ESC_ONE_THREAD_CHECK
   // iEntry: the entry point's qualified name, a literal (kept while inside).
   explicit ZYNEscOneThreadScope(const char* iEntry)
-      : m_bOutermost(Enter(iEntry)) {}
-  ~ZYNEscOneThreadScope() {
+#if ZYN_ESC_ONE_THREAD_CHECK
+      : m_Lock(),
+        m_bOutermost(!zyn::variables::IsShared() && Enter(iEntry)){}
+#else
+  {
+    (void)iEntry;
+  }
+#endif
+#if ZYN_ESC_ONE_THREAD_CHECK
+        ~ZYNEscOneThreadScope() {
     if (m_bOutermost) Leave();
   }
-#else
-  explicit ZYNEscOneThreadScope(const char*) {}
 #endif
-  ZYNEscOneThreadScope(const ZYNEscOneThreadScope&) = delete;
+  // The scope of IsActive, whose shared-mode way takes the lock itself, and
+  // only when it must: the check alone, in the default mode.
+  struct CheckOnly {};
+  ZYNEscOneThreadScope(const char* iEntry, CheckOnly)
+#if ZYN_ESC_ONE_THREAD_CHECK
+      : m_Lock(false),
+        m_bOutermost(!zyn::variables::IsShared() && Enter(iEntry)){}
+#else
+      : m_Lock(false) {
+    (void)iEntry;
+  }
+#endif
+        ZYNEscOneThreadScope(const ZYNEscOneThreadScope&) = delete;
   ZYNEscOneThreadScope& operator=(const ZYNEscOneThreadScope&) = delete;
 
-#if ZYN_ESC_ONE_THREAD_CHECK
  private:
+  ZYNEscSharedLock m_Lock;
+#if ZYN_ESC_ONE_THREAD_CHECK
   // Marks this thread inside; false when it already was (a nested call).
-  // Stops the process, naming both entry points, when another thread is.
+  // Stops the process, naming both entry points and the shared mode, when
+  // another thread is.
   static bool Enter(const char* iEntry);
   static void Leave();
 

@@ -10,6 +10,7 @@
 #include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscDicoLoading.h"
 #include "ZYNEscNameIndex.h"
+#include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesReport.h"
@@ -88,6 +89,7 @@ ZYNEscVariablesData::ZYNEscVariablesData()
     ZYNFatalErrorSimple("_iMovraLevel", zyn::variables::kUnitPath, 488);
   _iRecordCapture = ZYNGetEnv("ZYNRECORDCAPTURE") ? 1 : 0;
   ZYNEscCampaignLogReadSetting();
+  zyn::variables::ReadThreadsSetting();
 }
 
 int ZYNEscVariablesData::LaunchDumpOnExit(int) {
@@ -96,9 +98,13 @@ int ZYNEscVariablesData::LaunchDumpOnExit(int) {
 }
 
 ZYNEscVariablesData::~ZYNEscVariablesData() {
+  // Shared: the calls under way end first, and threads still running may
+  // go on reading the dictionaries they found, which are never freed.
+  const ZYNEscSharedLock sharedLock;
   LaunchDump();
   // The decisions kept at the end, the dump's included, before they go.
   ZYNEscCampaignLogWrite(*this);
+  if (zyn::variables::IsShared()) return;
   _pLastDico = nullptr;
   _pRecentDicos[0] = _pRecentDicos[1] = nullptr;
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
