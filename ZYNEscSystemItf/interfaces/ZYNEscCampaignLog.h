@@ -45,5 +45,6 @@ ExportedByZYNEscSystemItf bool ZYNEscAppendCampaignLog();
 /// load would (a relative path is taken from the current folder now), or off
 /// with null or "": the run then appends nothing (for the programs that read
 /// the logs rather than take part in a campaign). Overrides made before are
-/// forgotten. Used by one thread at a time, like the variables system.
+/// forgotten. Used as the variables system is, by one thread at a time or,
+/// in its shared mode, by any.
 ExportedByZYNEscSystemItf void ZYNEscUseCampaignLog(const char* iPath);

@@ -25,8 +25,10 @@ struct ZYNEscOverrideAccess;
 /// is loaded, holds the variable, or decided it before. It decides nothing,
 /// loads nothing, prints nothing and never reaches the record (a capture
 /// stores no overridden value). Overrides nest: the latest one of a variable
-/// wins. Like the rest of the variables system, used by one thread at a time;
-/// an override is neither copied nor moved, nor shared between threads.
+/// wins. Like the rest of the variables system, used by one thread at a time
+/// in the default mode; in the shared mode an override answers in every
+/// thread, and overrides made by several threads may end in any order, each
+/// putting back what it replaced. An override is neither copied nor moved.
 class ExportedByZYNEscSystemItf ZYNEscVariableOverride {
  public:
   /// Starts answering iStatus (null names are the empty name).

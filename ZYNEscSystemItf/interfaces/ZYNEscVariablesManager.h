@@ -17,7 +17,7 @@
 /// One variable as its dictionary describes it. Dictionaries create these
 /// with the global new and hand them over; the variables data deletes them.
 /// A plain record: any thread may build one; once handed over it belongs to
-/// the variables data and is used by one thread at a time like it.
+/// the variables data, which reads it under its own rule for threads.
 struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
   /// iGlobalVariable, when not null, is the one global variable that forces
   /// the variable active.
@@ -94,8 +94,8 @@ struct ZYNEscDecisionInfo {
 };
 
 /// The process-wide state of the variables system. Its only instance is
-/// ZYNEscVariablesManager::s_Data, built when the library loads. Used by one
-/// thread at a time, together with ZYNEscVariablesManager (see there).
+/// ZYNEscVariablesManager::s_Data, built when the library loads. Used by
+/// threads as ZYNEscVariablesManager says (see Threads there).
 class ExportedByZYNEscSystemItf ZYNEscVariablesData {
  public:
   /// Launches a pending dump, then frees every dictionary and info record.
@@ -163,16 +163,26 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 
 /// Static facade of the variables system.
 ///
-/// The variables system (this facade, ZYNEscVariablesData and the live
-/// ZYNEscVariableOverride objects) keeps process-wide caches without locks:
-/// it is used by one thread at a time. Any thread may call it, one after the
-/// other (a thread that hands over to another must synchronise with it, as
-/// joining it does), but never two at once, and a dictionary or dump
-/// component must not call it from a thread of its own while it is being
-/// created. Builds with assertions (all but Release) stop the process when a
-/// second thread enters while another is inside, naming both entry points.
-/// What it hands out (statuses, texts, lists, ZYNEscDecisionInfo) are the
-/// caller's own values and may go to any thread.
+/// Threads. The variables system (this facade, ZYNEscVariablesData and the
+/// live ZYNEscVariableOverride objects) has two modes.
+///  - By default it keeps process-wide caches without locks: it is used by
+///    one thread at a time. Any thread may call it, one after the other (a
+///    thread that hands over to another must synchronise with it, as joining
+///    it does), but never two at once. Builds with assertions (all but
+///    Release) stop the process when a second thread enters while another is
+///    inside, naming both entry points and how to choose the shared mode.
+///  - In the shared mode (ShareAcrossThreads, or the setting
+///    ZYN_VARIABLES_THREADS=shared read when the library loads), every entry
+///    point may be called from any number of threads at once, and overrides
+///    made in one thread answer in all. What changes the system's state (a
+///    first decision, a load, a reset, an override, a record, the dump, the
+///    campaign log) takes turns behind one lock, so that a variable asked by
+///    many threads at once is decided, traced and recorded once. The process
+///    stays shared.
+/// In both, a dictionary or dump component must not call it from a thread of
+/// its own while it is being created. What it hands out (statuses, texts,
+/// lists, ZYNEscDecisionInfo) are the caller's own values and may go to any
+/// thread.
 ///
 /// Results and errors. The first entry points (IsActive and
 /// GetAfrValueFromVarName, GetRecordODTVersion, ResetVariable,
@@ -256,7 +266,7 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesManager {
   /// says later. O(1).
   static bool IsUnderHarness();
   /// Switches the process to the shared mode, in which any number of
-  /// threads may call the variables system at once (see "Threads" above):
+  /// threads may call the variables system at once (see Threads above):
   /// S_OK, or S_FALSE when it already was shared (by an earlier call or by
   /// the setting ZYN_VARIABLES_THREADS=shared, read when the library loads).
   /// Once shared, the process stays shared. Call it before a second thread

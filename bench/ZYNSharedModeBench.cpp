@@ -1,0 +1,122 @@
+// Reads from many threads at once, 1,000 names, each thread in a random
+// order of its own: the machine's ceiling (an unsynchronised table of the
+// benchmark's own, which no thread writes) and the lock a C++ developer
+// would reach for first (a std::shared_mutex over an absl::flat_hash_map),
+// at 1 to 14 threads. Each figure is a thread's time per lookup.
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZYNBenchDictionary.h"
+#include "ZYNEscNameText.h"
+
+namespace zynbench {
+namespace {
+
+constexpr int kNames = 1000;
+constexpr unsigned kThreadSeed = 20261226u;
+
+// Open addressing over twice as many slots as names, linear probing: each
+// slot the name's hash, its text and its status.
+class UnsyncedTable {
+ public:
+  UnsyncedTable() : m_Slots(2 * 1024) {
+    m_Names.reserve(kNames);  // the slots view the texts: none may move
+    for (int k = 0; k < kNames; ++k) {
+      m_Names.push_back(BenchVariableName(k));
+      const std::uint64_t hash = ZYNEscHashName(m_Names.back());
+      std::size_t i = hash & (m_Slots.size() - 1);
+      while (!m_Slots[i].m_Name.empty()) i = (i + 1) & (m_Slots.size() - 1);
+      m_Slots[i] = Slot{hash, m_Names.back(),
+                        static_cast<unsigned char>(BenchVariableLevel(k))};
+    }
+  }
+  // The status of iName, null when absent.
+  const unsigned char* Find(std::string_view iName) const {
+    const std::uint64_t hash = ZYNEscHashName(iName);
+    for (std::size_t i = hash & (m_Slots.size() - 1);
+         !m_Slots[i].m_Name.empty(); i = (i + 1) & (m_Slots.size() - 1)) {
+      const Slot& slot = m_Slots[i];
+      if (slot.m_Hash == hash && ZYNEscSameText(slot.m_Name, iName))
+        return &slot.m_Status;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t m_Hash = 0;
+    std::string_view m_Name;
+    unsigned char m_Status = 0;
+  };
+  std::vector<std::string> m_Names;
+  std::vector<Slot> m_Slots;
+};
+
+// The names a thread asks, in its own random order.
+std::vector<ZYNString> ThreadOrder(const benchmark::State& iState) {
+  return BenchVariableNames(BenchRandomOrder(
+      kNames, kThreadSeed + static_cast<unsigned>(iState.thread_index())));
+}
+
+void BM_UnsyncedTableLookup(benchmark::State& ioState) {
+  // Built by the first thread that gets here, the others waiting for it.
+  static const UnsyncedTable* const s_pTable = new UnsyncedTable;
+  const std::vector<ZYNString> names = ThreadOrder(ioState);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const unsigned char* pStatus = s_pTable->Find(names[i].View());
+    benchmark::DoNotOptimize(pStatus);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+struct LockedMap {
+  std::shared_mutex m_Mutex;
+  absl::flat_hash_map<std::string, unsigned char> m_Statuses;
+};
+
+void BM_SharedMutexMapLookup(benchmark::State& ioState) {
+  static LockedMap* const s_pMap = [] {
+    auto* pMap = new LockedMap;
+    for (int k = 0; k < kNames; ++k)
+      pMap->m_Statuses.emplace(
+          BenchVariableName(k),
+          static_cast<unsigned char>(BenchVariableLevel(k)));
+    return pMap;
+  }();
+  const std::vector<ZYNString> names = ThreadOrder(ioState);
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const std::string_view name = names[i].View();
+    unsigned char status = 0;
+    {
+      const std::shared_lock<std::shared_mutex> lock(s_pMap->m_Mutex);
+      auto it =
+          s_pMap->m_Statuses.find(absl::string_view(name.data(), name.size()));
+      status = it->second;
+    }
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+void ThreadCounts(benchmark::internal::Benchmark* ioBenchmark) {
+  for (int iThreads : {1, 2, 4, 8, 14}) ioBenchmark->Threads(iThreads);
+  ioBenchmark->UseRealTime();
+}
+
+BENCHMARK(BM_UnsyncedTableLookup)->Apply(ThreadCounts);
+BENCHMARK(BM_SharedMutexMapLookup)->Apply(ThreadCounts);
+
+}  // namespace
+}  // namespace zynbench
