@@ -2,7 +2,8 @@
 // order of its own: the machine's ceiling (an unsynchronised table of the
 // benchmark's own, which no thread writes) and the lock a C++ developer
 // would reach for first (a std::shared_mutex over an absl::flat_hash_map),
-// at 1 to 14 threads. Each figure is a thread's time per lookup.
+// at 1 to 14 threads. Each figure is the wall-clock time per lookup of all
+// the threads together.
 #include <absl/container/flat_hash_map.h>
 #include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 
 #include "ZYNBenchDictionary.h"
 #include "ZYNEscNameText.h"
+#include "ZYNEscVariablesManager.h"
+#include "ZYNProcess.h"
 
 namespace zynbench {
 namespace {
@@ -110,6 +113,84 @@ void BM_SharedMutexMapLookup(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations());
 }
 
+// The peer of every thread writing: at 1 % of its operations a thread
+// takes the lock alone to erase the name, then again to put its status
+// back (a reset and a new decision), the other lookups under a shared lock.
+void BM_SharedMutexMapWriting(benchmark::State& ioState) {
+  static LockedMap* const s_pMap = [] {
+    auto* pMap = new LockedMap;
+    for (int k = 0; k < kNames; ++k)
+      pMap->m_Statuses.emplace(
+          BenchVariableName(k),
+          static_cast<unsigned char>(BenchVariableLevel(k)));
+    return pMap;
+  }();
+  const std::vector<ZYNString> names = ThreadOrder(ioState);
+  std::size_t i = 0;
+  int iUntilWrite = 100;
+  for (auto _ : ioState) {
+    const std::string_view name = names[i].View();
+    const absl::string_view key(name.data(), name.size());
+    unsigned char status = 0;
+    if (--iUntilWrite == 0) {
+      iUntilWrite = 100;
+      {
+        const std::unique_lock<std::shared_mutex> lock(s_pMap->m_Mutex);
+        s_pMap->m_Statuses.erase(key);
+      }
+      const std::unique_lock<std::shared_mutex> lock(s_pMap->m_Mutex);
+      status = s_pMap->m_Statuses.emplace(std::string(name), 1).first->second;
+    } else {
+      const std::shared_lock<std::shared_mutex> lock(s_pMap->m_Mutex);
+      auto it = s_pMap->m_Statuses.find(key);
+      status = it == s_pMap->m_Statuses.end() ? 0 : it->second;
+    }
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+// The variables system in the shared mode, 1,000 variables of a bench
+// dictionary of their own, every one decided before timing; writers reset
+// the variable they ask and decide it again at 1 % of their operations
+// (none, the first thread only, or every thread).
+enum class Writers { None, One, All };
+
+template <Writers kWriters>
+void SharedIsActive(benchmark::State& ioState, const char* iTag) {
+  // Made once, by the first thread that gets here.
+  static const ZYNString& s_Dico = BenchDictionaryName(iTag, kNames);
+  const std::vector<ZYNString> names = ThreadOrder(ioState);
+  for (const ZYNString& name : names)
+    ZYNEscVariablesManager::IsActive(s_Dico, name);
+  const bool bWriter =
+      kWriters == Writers::All ||
+      (kWriters == Writers::One && ioState.thread_index() == 0);
+  std::size_t i = 0;
+  int iUntilWrite = 100;
+  for (auto _ : ioState) {
+    if (bWriter && --iUntilWrite == 0) {
+      iUntilWrite = 100;
+      ZYNEscVariablesManager::ResetVariable(s_Dico, names[i]);
+    }
+    unsigned char status = ZYNEscVariablesManager::IsActive(s_Dico, names[i]);
+    benchmark::DoNotOptimize(status);
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
+void BM_SharedIsActiveCached(benchmark::State& ioState) {
+  SharedIsActive<Writers::None>(ioState, "SharedCached");
+}
+void BM_SharedIsActiveOneWriter(benchmark::State& ioState) {
+  SharedIsActive<Writers::One>(ioState, "SharedOneWriter");
+}
+void BM_SharedIsActiveAllWriting(benchmark::State& ioState) {
+  SharedIsActive<Writers::All>(ioState, "SharedAllWriting");
+}
+
 void ThreadCounts(benchmark::internal::Benchmark* ioBenchmark) {
   for (int iThreads : {1, 2, 4, 8, 14}) ioBenchmark->Threads(iThreads);
   ioBenchmark->UseRealTime();
@@ -117,6 +198,25 @@ void ThreadCounts(benchmark::internal::Benchmark* ioBenchmark) {
 
 BENCHMARK(BM_UnsyncedTableLookup)->Apply(ThreadCounts);
 BENCHMARK(BM_SharedMutexMapLookup)->Apply(ThreadCounts);
+BENCHMARK(BM_SharedMutexMapWriting)->Apply(ThreadCounts);
+
+// The shared mode is the process's: its benchmarks exist only in a process
+// that chose it when the library loaded (scripts/bench.sh runs them in a
+// process of their own), so that the others measure the default mode.
+[[maybe_unused]] const bool s_bSharedRegistered = [] {
+  const char* pThreads = ZYNGetEnv("ZYN_VARIABLES_THREADS");
+  if (!pThreads || std::string_view(pThreads) != "shared") return false;
+  benchmark::RegisterBenchmark("BM_SharedIsActiveCached",
+                               &BM_SharedIsActiveCached)
+      ->Apply(ThreadCounts);
+  benchmark::RegisterBenchmark("BM_SharedIsActiveOneWriter",
+                               &BM_SharedIsActiveOneWriter)
+      ->Apply(ThreadCounts);
+  benchmark::RegisterBenchmark("BM_SharedIsActiveAllWriting",
+                               &BM_SharedIsActiveAllWriting)
+      ->Apply(ThreadCounts);
+  return true;
+}();
 
 }  // namespace
 }  // namespace zynbench

@@ -17,6 +17,7 @@ import sys
 # goal is the largest ratio that meets it; None makes a reference row.
 # Extend the table by one line.
 SIZES = [10, 1000, 100000, 1000000]
+THREADS = [1, 2, 4, 8, 14]
 ROWS = [
     # A decided variable asked again, beside the map a C++ developer would
     # pick and beside std::unordered_map.
@@ -115,6 +116,10 @@ ROWS = [
     ("BM_JsonNestedDuplicates/1000", "BM_JsonParseFloor/1000", 2.0),
     ("BM_JsonNestedDuplicates/10000", "BM_JsonParseFloor/10000", 2.0),
     ("BM_JsonNestedDuplicates/100000", "BM_JsonParseFloor/100000", 2.0),
+    # Reads from many threads at once: the lock a C++ developer reaches for
+    # first, beside the machine's ceiling at the same thread count.
+    *[(f"BM_SharedMutexMapLookup/threads:{t}",
+       f"BM_UnsyncedTableLookup/threads:{t}", None) for t in THREADS],
     # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
     # results; the memory rows are left out when that file is absent.
     ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
@@ -267,6 +272,18 @@ cached beforehand) through zynesc's own command loop, read from a file and
 answered into a file; floor `BM_ScriptLoopFloor/N` reads the same lines
 with `getline`, splits them, calls `IsActive` and writes the same
 `=> STATUS` lines with `fprintf`.
+
+Threads (`bench/ZYNSharedModeBench.cpp`), T = 1, 2, 4, 8, 14 threads at
+once, 1,000 names of the bench dictionaries' kind, each thread asking them
+in a seeded random order of its own; each figure is the time per
+lookup of the T threads together (wall clock, all threads' lookups
+counted: a thread's own time per lookup is T times it), so that at one T
+the ratio of two figures is the inverse ratio of their rates per thread.
+`BM_UnsyncedTableLookup/threads:T`: the names in an
+open-addressing table of the benchmark's own, which no thread writes, the
+machine's ceiling at T threads. `BM_SharedMutexMapLookup/threads:T`: the
+same names in an `absl::flat_hash_map` behind a `std::shared_mutex`, each
+lookup under a shared lock.
 
 Descriptor wrapper (`bench/ZYNVODWrapperBench.cpp`): `BM_GetOcc/D` and
 `BM_TruncateComplete/D`, D = 4, 16, 64, on a spine of depth D whose every
@@ -516,8 +533,11 @@ def load_times(path):
         if entry.get("error_occurred"):
             raise SystemExit(f"{entry['name']}: {entry.get('error_message')}")
         name = entry.get("run_name", entry["name"])
-        manual = name.endswith("/manual_time")
-        name = name[: -len("/manual_time")] if manual else name
+        # Benchmarks that time themselves, and those of many threads timed
+        # by the clock, count their real time; the table names them without
+        # the mark (BM_X/real_time/threads:4 is BM_X/threads:4).
+        manual = name.endswith("/manual_time") or "/real_time" in name
+        name = re.sub(r"/(manual|real)_time", "", name)
         # A fixed iteration count is part of the name: the table leaves it
         # out.
         name = re.sub(r"/iterations:\d+$", "", name)
