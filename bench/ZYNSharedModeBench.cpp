@@ -1,9 +1,11 @@
 // Reads from many threads at once, 1,000 names, each thread in a random
-// order of its own: the machine's ceiling (an unsynchronised table of the
-// benchmark's own, which no thread writes) and the lock a C++ developer
-// would reach for first (a std::shared_mutex over an absl::flat_hash_map),
-// at 1 to 14 threads. Each figure is the wall-clock time per lookup of all
-// the threads together.
+// order of its own, at 1 to 14 threads: the variables system in its shared
+// mode (by name; with one thread or every thread also resetting and
+// deciding anew), beside the machine's ceiling (an unsynchronised table of
+// the benchmark's own, which no thread writes) and the lock a C++ developer
+// would reach for first (a std::shared_mutex over an absl::flat_hash_map,
+// with the same writes). Each figure is the wall-clock time per lookup of
+// all the threads together.
 #include <absl/container/flat_hash_map.h>
 #include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
@@ -196,16 +198,22 @@ void ThreadCounts(benchmark::internal::Benchmark* ioBenchmark) {
   ioBenchmark->UseRealTime();
 }
 
-BENCHMARK(BM_UnsyncedTableLookup)->Apply(ThreadCounts);
-BENCHMARK(BM_SharedMutexMapLookup)->Apply(ThreadCounts);
-BENCHMARK(BM_SharedMutexMapWriting)->Apply(ThreadCounts);
-
-// The shared mode is the process's: its benchmarks exist only in a process
-// that chose it when the library loaded (scripts/bench.sh runs them in a
-// process of their own), so that the others measure the default mode.
+// The shared mode is the process's: the benchmarks of many threads exist
+// only in a process that chose it when the library loaded (scripts/bench.sh
+// runs them in a process of their own, the peers with them), so that the
+// others measure the default mode.
 [[maybe_unused]] const bool s_bSharedRegistered = [] {
   const char* pThreads = ZYNGetEnv("ZYN_VARIABLES_THREADS");
   if (!pThreads || std::string_view(pThreads) != "shared") return false;
+  benchmark::RegisterBenchmark("BM_UnsyncedTableLookup",
+                               &BM_UnsyncedTableLookup)
+      ->Apply(ThreadCounts);
+  benchmark::RegisterBenchmark("BM_SharedMutexMapLookup",
+                               &BM_SharedMutexMapLookup)
+      ->Apply(ThreadCounts);
+  benchmark::RegisterBenchmark("BM_SharedMutexMapWriting",
+                               &BM_SharedMutexMapWriting)
+      ->Apply(ThreadCounts);
   benchmark::RegisterBenchmark("BM_SharedIsActiveCached",
                                &BM_SharedIsActiveCached)
       ->Apply(ThreadCounts);

@@ -120,6 +120,22 @@ ROWS = [
     # first, beside the machine's ceiling at the same thread count.
     *[(f"BM_SharedMutexMapLookup/threads:{t}",
        f"BM_UnsyncedTableLookup/threads:{t}", None) for t in THREADS],
+    # The shared mode: a decided variable read by T threads at once keeps
+    # 0.9 of the ceiling's rate, 25 times the shared_mutex map's at 14
+    # threads, and costs one thread at most 1.05 times the default mode;
+    # one thread resetting and deciding anew leaves the others 0.8 of their
+    # rate; every thread doing so, 10 times the map's with the same writes.
+    *[(f"BM_SharedIsActiveCached/threads:{t}",
+       f"BM_UnsyncedTableLookup/threads:{t}", 1.11) for t in THREADS],
+    ("BM_SharedIsActiveCached/threads:14",
+     "BM_SharedMutexMapLookup/threads:14", 0.04),
+    ("BM_SharedIsActiveCached/threads:1", "BM_IsActiveCached/1000", 1.05),
+    *[(f"BM_SharedIsActiveOneWriter/threads:{t}",
+       f"BM_SharedIsActiveCached/threads:{t}", 1.25) for t in THREADS[1:]],
+    ("BM_SharedIsActiveAllWriting/threads:14",
+     "BM_SharedMutexMapWriting/threads:14", 0.1),
+    *[(f"BM_SharedIsActiveAllWriting/threads:{t}",
+       f"BM_SharedMutexMapWriting/threads:{t}", None) for t in THREADS[:-1]],
     # Peak resident sizes (KiB) that scripts/bench.sh writes beside the
     # results; the memory rows are left out when that file is absent.
     ("json_peak_load_kib", "json_peak_parse_kib", 1.0),
@@ -283,7 +299,17 @@ the ratio of two figures is the inverse ratio of their rates per thread.
 open-addressing table of the benchmark's own, which no thread writes, the
 machine's ceiling at T threads. `BM_SharedMutexMapLookup/threads:T`: the
 same names in an `absl::flat_hash_map` behind a `std::shared_mutex`, each
-lookup under a shared lock.
+lookup under a shared lock; `BM_SharedMutexMapWriting/threads:T` the same,
+every thread erasing the name under the exclusive lock and inserting it
+again under it at 1 % of its lookups. In a process of its own that chose
+the shared mode (`ZYN_VARIABLES_THREADS=shared`), with those peers:
+`BM_SharedIsActiveCached/threads:T` asks a bench dictionary of 1,000
+variables, every one decided before timing, by name;
+`BM_SharedIsActiveOneWriter/threads:T` the same while the first thread also
+resets the variable it asks at 1 % of its asks (`ResetVariable`, then the
+ask decides it anew); `BM_SharedIsActiveAllWriting/threads:T` every thread
+doing so. `BM_SharedIsActiveCached/threads:1` is also set beside
+`BM_IsActiveCached/1000` of the default mode's process.
 
 Descriptor wrapper (`bench/ZYNVODWrapperBench.cpp`): `BM_GetOcc/D` and
 `BM_TruncateComplete/D`, D = 4, 16, 64, on a spine of depth D whose every
@@ -524,10 +550,8 @@ UNMET_REASONS = {
 }
 
 
-def load_times(path):
-    """Median times in ns by benchmark name, and the run's context."""
-    with open(path, encoding="utf-8") as stream:
-        data = json.load(stream)
+def run_times(data):
+    """Median times in ns by benchmark name of one run's results."""
     means, medians = {}, {}
     for entry in data.get("benchmarks", []):
         if entry.get("error_occurred"):
@@ -550,6 +574,20 @@ def load_times(path):
             means.setdefault(name, []).append(time)
     times = {name: sum(v) / len(v) for name, v in means.items()}
     times.update(medians)
+    return times
+
+
+def load_times(path):
+    """Median times in ns by benchmark name, and the run's context: the
+    results of the run, those of its shared-mode process beside them
+    (zynesc_bench_shared.json), and the memory figures beside them."""
+    with open(path, encoding="utf-8") as stream:
+        data = json.load(stream)
+    times = run_times(data)
+    shared_path = os.path.join(os.path.dirname(path), "zynesc_bench_shared.json")
+    if os.path.exists(shared_path):
+        with open(shared_path, encoding="utf-8") as stream:
+            times.update(run_times(json.load(stream)))
     peak_path = os.path.join(os.path.dirname(path), "zynesc_json_peak.json")
     if os.path.exists(peak_path):
         with open(peak_path, encoding="utf-8") as stream:

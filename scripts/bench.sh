@@ -15,7 +15,7 @@ cmake --build --preset release --target zynesc_bench >/dev/null
 # are read when the library loads. The sort check would double every sort.
 unset TSW_ODT_IN ZYNRECORDCAPTURE ZYNESCVARIABLE_SIMULNEXTLEVEL \
       ESC_DUMP_VAR_REPORT_AT_END ZYN_COLLEC_SORT_CHECK ZYN_PLATFORM_CALL_LOG \
-      ZYN_DECISION_LOG
+      ZYN_DECISION_LOG ZYN_VARIABLES_THREADS
 export ZYN_SOFTWARE_LEVEL=1
 
 results=build/release/zynesc_bench.json
@@ -27,6 +27,20 @@ build/release/bin/zynesc_bench \
   --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$results" --benchmark_out_format=json "$@"
+
+# The reads of many threads at once, with their peers, in a process of their
+# own: the shared mode is chosen when the library loads and holds for the
+# whole process, and the figures above are the default mode's.
+if [ "$#" -eq 0 ]; then
+  ZYN_VARIABLES_THREADS=shared build/release/bin/zynesc_bench \
+    --benchmark_filter='^BM_(Shared|Unsynced)' \
+    --benchmark_repetitions=5 \
+    --benchmark_min_time=0.2 \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out=build/release/zynesc_bench_shared.json \
+    --benchmark_out_format=json
+fi
 
 # Peak memory of a process that loads a JSON dictionary of 100,000 variables
 # against one that only parses its file; and the peak and resident memory of
