@@ -37,8 +37,9 @@ inline constexpr std::uint16_t kZYNEscHandleUndecided = 0;
 /// (constant-initialised, it runs no code at load). The names are not copied:
 /// they must outlive the handle, as string literals do. A handle is a small
 /// value that may be copied and kept anywhere; every copy asks the same
-/// variable. It is used by one thread at a time, like the variables system
-/// (ZYNEscVariablesManager).
+/// variable. It is used as the variables system is (ZYNEscVariablesManager,
+/// Threads): by one thread at a time in the default mode; in the shared mode
+/// any number of threads may ask one handle, or copy it, at once.
 class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
  public:
   /// A handle on variable iVarName of dictionary iDicoName (null is taken
@@ -49,13 +50,33 @@ class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
         m_pVarName(iVarName),
         m_pState(&kZYNEscHandleUndecided) {}
 
+  /// A copy asks the same variable, from the word the original reads now.
+  /// O(1).
+  ZYNEscVariableHandle(const ZYNEscVariableHandle& iOther) noexcept
+      : m_pDicoName(iOther.m_pDicoName),
+        m_pVarName(iOther.m_pVarName),
+        m_pState(__atomic_load_n(&iOther.m_pState, __ATOMIC_ACQUIRE)) {}
+  /// The same, onto this handle (which no other thread may be using). O(1).
+  ZYNEscVariableHandle& operator=(const ZYNEscVariableHandle& iOther) noexcept {
+    m_pDicoName = iOther.m_pDicoName;
+    m_pVarName = iOther.m_pVarName;
+    __atomic_store_n(&m_pState,
+                     __atomic_load_n(&iOther.m_pState, __ATOMIC_ACQUIRE),
+                     __ATOMIC_RELEASE);
+    return *this;
+  }
+
   /// What ZYNEscVariablesManager::IsActive gives for the two names now. A
   /// decided variable that no live override answers for: one load and one
   /// branch, inline, nothing printed. Otherwise (the first ask, after a
   /// reset, while an override lives, an unknown variable, a dictionary that
   /// cannot be loaded): the by-name call itself, out of line.
   unsigned char IsActive() const {
-    const std::uint16_t state = *m_pState;
+    // Two acquire loads, which compile to plain loads on x86-64: in the
+    // shared mode another thread may decide the variable, or keep the
+    // word's address in this handle, meanwhile.
+    const std::uint16_t* pState = __atomic_load_n(&m_pState, __ATOMIC_ACQUIRE);
+    const std::uint16_t state = __atomic_load_n(pState, __ATOMIC_ACQUIRE);
     if ((state & 0xFF00u) == kZYNEscHandleDecided) [[likely]]
       return static_cast<unsigned char>(state);
     return AskLibrary();

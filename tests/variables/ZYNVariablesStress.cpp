@@ -1,7 +1,9 @@
 // Stress program of the shared mode: THREADS threads, ROUNDS operations
-// each, seeded, mixing cached and first asks, resets of one variable and of
-// a dictionary, overrides, first loads of dictionaries and the questions,
-// all at once. Every answer is checked against what a decision could give
+// each, seeded, mixing cached and first asks by name and through handles
+// that every thread shares, resets of one variable (by name and by handle)
+// and of a dictionary, overrides, first loads of dictionaries and the
+// questions, all at once. Every answer is checked against what a decision could
+// give
 // ("[wrong ...]" when it is not). After the threads end it prints what the
 // test compares: for each variable the statuses it was seen with and the
 // traces its decisions must have printed, and the creations of each
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "ZYNBaseUnknown.h"
+#include "ZYNEscVariableHandle.h"
 #include "ZYNEscVariableOverride.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNProcess.h"
@@ -53,6 +56,9 @@ const char* const kOverDico = "SOver";
 constexpr int kLoadDicos = 8;
 
 std::vector<StressVariable> s_Variables;
+// One handle per variable, shared by every thread (made once the variables
+// are, from their names).
+std::vector<ZYNEscVariableHandle> s_Handles;
 
 // Level 1: active; level 4: inactive, unless recorded (the capture stores
 // 1, the replay reads it back) or forced by the global variable SGLOBAL.
@@ -110,35 +116,43 @@ void RunThread(int iThread, int iRounds, unsigned iSeed, std::latch& ioStart,
   };
   ioStart.arrive_and_wait();
   for (int iRound = 0; iRound < iRounds; ++iRound) {
-    const StressVariable& variable = s_Variables[pick(s_Variables.size())];
+    const std::size_t iVariable = pick(s_Variables.size());
+    const StressVariable& variable = s_Variables[iVariable];
+    const ZYNEscVariableHandle& handle = s_Handles[iVariable];
     const ZYNString dico(variable.dico.c_str());
     const ZYNString name(variable.name.c_str());
     const unsigned iOperation = random() % 100;
-    if (iOperation < 50) {
+    if (iOperation < 35) {
       Check(oSeen, variable, ZYNEscVariablesManager::IsActive(dico, name),
             false, "IsActive");
+    } else if (iOperation < 50) {
+      Check(oSeen, variable, handle.IsActive(), false, "handle IsActive");
     } else if (iOperation < 60) {
       ZYNEscDecisionInfo info;
+      const bool bByName = iOperation < 55;
       const HRESULT hr =
-          ZYNEscVariablesManager::GetDecisionInfo(dico, name, info);
+          bByName ? ZYNEscVariablesManager::GetDecisionInfo(dico, name, info)
+                  : handle.GetDecisionInfo(info);
       if (hr == S_OK)
         Check(oSeen, variable, info._Status, false, "GetDecisionInfo");
       else if (hr != S_FALSE)
         oSeen.wrong.push_back("GetDecisionInfo code " + Key(variable));
-    } else if (iOperation < 70) {
+    } else if (iOperation < 65) {
       const bool bActive =
           ZYNEscVariablesManager::GetAfrValueFromVarName(dico, name)
               .Compare(ZYNUnicodeString("TRUE")) > 0;
       if (bActive != (variable.status != 0) && !variable.overridable)
         oSeen.wrong.push_back("GetAfrValueFromVarName " + Key(variable));
-    } else if (iOperation < 80) {
+    } else if (iOperation < 77) {
       if (!variable.resetAlone) continue;
-      const HRESULT hr = ZYNEscVariablesManager::ResetVariable(dico, name);
+      const HRESULT hr = iOperation < 71
+                             ? ZYNEscVariablesManager::ResetVariable(dico, name)
+                             : handle.Reset();
       if (hr == S_OK)
         ++oSeen.forgotten[Key(variable)];
       else if (hr != S_FALSE)
         oSeen.wrong.push_back("ResetVariable code " + Key(variable));
-    } else if (iOperation < 83) {
+    } else if (iOperation < 80) {
       const HRESULT hr = ZYNEscVariablesManager::ResetAllVariables(kAllDico);
       if (hr != S_OK && hr != S_FALSE)
         oSeen.wrong.push_back("ResetAllVariables code");
@@ -148,6 +162,8 @@ void RunThread(int iThread, int iRounds, unsigned iSeed, std::latch& ioStart,
           variable.dico.c_str(), variable.name.c_str(), kOverridden);
       Check(oSeen, variable, ZYNEscVariablesManager::IsActive(dico, name), true,
             "IsActive overridden");
+      Check(oSeen, variable, handle.IsActive(), true,
+            "handle IsActive overridden");
     } else if (iOperation < 95) {
       const HRESULT hr = ZYNEscVariablesManager::FindLoadedVariable(dico, name);
       if (hr != S_OK && hr != E_FAIL)
@@ -186,6 +202,9 @@ int main(int argc, char** argv) {
   AddDictionary(kOverDico, 12, true, false);
   for (int k = 0; k < kLoadDicos; ++k)
     AddDictionary("SLoad" + std::to_string(k), 4, false, false);
+
+  for (const StressVariable& variable : s_Variables)
+    s_Handles.emplace_back(variable.dico.c_str(), variable.name.c_str());
 
   std::latch start(iThreads);
   std::vector<Seen> seen(static_cast<std::size_t>(iThreads));

@@ -6,12 +6,12 @@
 // side, by position (ZYNEscVariableDico.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableHandle.h"
 
-// The index of a dictionary's variables.
 // The index of a dictionary's variables; each entry's payload is the
 // variable's profile (ZYNEscVariableProfile.h).
 typedef ZYNEscNameIndexOf<ZYNEscNameHash, unsigned char> ZYNEscVariableIndex;
@@ -26,16 +26,33 @@ inline constexpr std::uint16_t kOverriddenBit = 0x200;
 inline bool IsDecidedState(std::uint16_t iState) {
   return (iState & kDecidedBit) != 0;
 }
+
+// The word as a reader that takes no lock sees it (the shared mode's reads
+// by name, the handles): one acquire load, the plain load it compiles to on
+// the machines this runs on.
+inline std::uint16_t LoadState(const std::uint16_t& iState) {
+  return __atomic_load_n(&iState, __ATOMIC_ACQUIRE);
+}
+// Every change of the word is one release store of the whole word, by its
+// one writer (the default mode's thread, or the shared mode's lock holder),
+// so that a reader without the lock sees either word, never a status that
+// no decision gave. The writer reads its own word plainly.
+inline void StoreState(std::uint16_t& ioState, std::uint16_t iState) {
+  std::atomic_ref<std::uint16_t>(ioState).store(iState,
+                                                std::memory_order_release);
+}
+
 inline void SetDecided(std::uint16_t& ioState, unsigned char iStatus) {
-  ioState = static_cast<std::uint16_t>((ioState & kOverriddenBit) |
-                                       kDecidedBit | iStatus);
+  StoreState(ioState, static_cast<std::uint16_t>((ioState & kOverriddenBit) |
+                                                 kDecidedBit | iStatus));
 }
 inline void SetUndecided(std::uint16_t& ioState) {
-  ioState = static_cast<std::uint16_t>(ioState & kOverriddenBit);
+  StoreState(ioState, static_cast<std::uint16_t>(ioState & kOverriddenBit));
 }
 inline void SetOverridden(std::uint16_t& ioState, bool ibOverridden) {
-  ioState = static_cast<std::uint16_t>(
-      ibOverridden ? ioState | kOverriddenBit : ioState & ~kOverriddenBit);
+  StoreState(ioState, static_cast<std::uint16_t>(
+                          ibOverridden ? ioState | kOverriddenBit
+                                       : ioState & ~kOverriddenBit));
 }
 
 }  // namespace zyn::variables

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNEscVariablesReport.h"
@@ -59,6 +60,10 @@ void CountForcedDeactivation(struct_EscVariableDico& ioDico) {
 
 void zyn::variables::TraceDecision(const ZYNEscDecisionInput& iIn,
                                    const ZYNEscDecision& iDecision) {
+  // In the shared mode the parts of the line are printed under standard
+  // output's own lock, so that no other thread's output falls between them.
+  const bool bWholeLine = zyn::variables::IsShared();
+  if (bWholeLine) ::flockfile(stdout);
   std::printf("ZYNEscVariables : Variable %40s %11s in dico %s",
               iIn._VarName.ConvertToChar(), StatusText(iDecision._Status),
               iIn._DicoName.ConvertToChar());
@@ -68,6 +73,7 @@ void zyn::variables::TraceDecision(const ZYNEscDecisionInput& iIn,
               iDecision._bChangedByRecord
                   ? " STATUS HAS BEEN CHANGED BECAUSE OF capture.ver FILE VALUE"
                   : "");
+  if (bWholeLine) ::funlockfile(stdout);
 }
 
 void zyn::variables::TraceGlobalVariable(const ZYNString& isGlobalVarName,

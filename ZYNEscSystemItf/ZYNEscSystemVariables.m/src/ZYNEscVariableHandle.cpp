@@ -22,6 +22,13 @@ std::string_view NameOf(const char* iName) {
   return iName ? std::string_view(iName) : std::string_view();
 }
 
+// Makes iState the word a handle's IsActive reads (ioKept, its member):
+// one release store, as readers in other threads load it in the shared
+// mode.
+void KeepState(const std::uint16_t*& ioKept, const std::uint16_t& iState) {
+  __atomic_store_n(&ioKept, &iState, __ATOMIC_RELEASE);
+}
+
 }  // namespace
 
 std::uint64_t ZYNEscHandleLibraryAsks() { return s_nLibraryAsks; }
@@ -41,7 +48,7 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
           pDico->_VariableIndex.FindEntry(varName,
                                           ZYNEscVariableIndex::HashOf(varName));
       if (pEntry && pDico->IsDecided(*pEntry)) {
-        m_pState = &pDico->StateOf(*pEntry);
+        KeepState(m_pState, pDico->StateOf(*pEntry));
         return pDico->DecidedStatus(*pEntry);
       }
     }
@@ -55,7 +62,7 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
     return status;
   if (std::uint16_t* pState = ZYNEscLoadedDicos::PeekState(
           ZYNEscVariablesManager::GetData(), dicoName, varName))
-    if (zyn::variables::IsDecidedState(*pState)) m_pState = pState;
+    if (zyn::variables::IsDecidedState(*pState)) KeepState(m_pState, *pState);
   return status;
 }
 
