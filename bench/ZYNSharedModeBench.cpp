@@ -19,6 +19,7 @@
 
 #include "ZYNBenchDictionary.h"
 #include "ZYNEscNameText.h"
+#include "ZYNEscVariableHandle.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNProcess.h"
 
@@ -29,7 +30,9 @@ constexpr int kNames = 1000;
 constexpr unsigned kThreadSeed = 20261226u;
 
 // Open addressing over twice as many slots as names, linear probing: each
-// slot the name's hash, its text and its status.
+// slot the name's hash, its text and its status. Asked through a call that
+// takes the name as IsActive does (Find, kept out of line), so that beside
+// the shared mode's figure it measures what sharing costs, not the call.
 class UnsyncedTable {
  public:
   UnsyncedTable() : m_Slots(2 * 1024) {
@@ -43,13 +46,14 @@ class UnsyncedTable {
                         static_cast<unsigned char>(BenchVariableLevel(k))};
     }
   }
-  // The status of iName, null when absent.
-  const unsigned char* Find(std::string_view iName) const {
-    const std::uint64_t hash = ZYNEscHashName(iName);
+  // The status of isName, null when absent.
+  [[gnu::noinline]] const unsigned char* Find(const ZYNString& isName) const {
+    const std::string_view name = isName.View();
+    const std::uint64_t hash = ZYNEscHashName(name);
     for (std::size_t i = hash & (m_Slots.size() - 1);
          !m_Slots[i].m_Name.empty(); i = (i + 1) & (m_Slots.size() - 1)) {
       const Slot& slot = m_Slots[i];
-      if (slot.m_Hash == hash && ZYNEscSameText(slot.m_Name, iName))
+      if (slot.m_Hash == hash && ZYNEscSameText(slot.m_Name, name))
         return &slot.m_Status;
     }
     return nullptr;
@@ -77,7 +81,7 @@ void BM_UnsyncedTableLookup(benchmark::State& ioState) {
   const std::vector<ZYNString> names = ThreadOrder(ioState);
   std::size_t i = 0;
   for (auto _ : ioState) {
-    const unsigned char* pStatus = s_pTable->Find(names[i].View());
+    const unsigned char* pStatus = s_pTable->Find(names[i]);
     benchmark::DoNotOptimize(pStatus);
     if (++i == names.size()) i = 0;
   }
@@ -193,6 +197,39 @@ void BM_SharedIsActiveAllWriting(benchmark::State& ioState) {
   SharedIsActive<Writers::All>(ioState, "SharedAllWriting");
 }
 
+// The same variables through handles, one per variable, shared by every
+// thread (the names they are made from kept for the process), each thread
+// asking them in its own random order, every one decided before timing.
+void BM_SharedHandlesIsActive(benchmark::State& ioState) {
+  struct Handles {
+    std::vector<std::string> _Names;
+    std::vector<ZYNEscVariableHandle> _Handles;
+  };
+  static const Handles* const s_pHandles = [] {
+    auto* pHandles = new Handles;
+    const ZYNString& dico = BenchDictionaryName("SharedHandles", kNames);
+    pHandles->_Names.reserve(kNames);
+    for (int k = 0; k < kNames; ++k) {
+      pHandles->_Names.push_back(BenchVariableName(k));
+      pHandles->_Handles.emplace_back(dico.ConvertToChar(),
+                                      pHandles->_Names.back().c_str());
+    }
+    return pHandles;
+  }();
+  std::vector<const ZYNEscVariableHandle*> order;
+  for (int k : BenchRandomOrder(
+           kNames, kThreadSeed + static_cast<unsigned>(ioState.thread_index())))
+    order.push_back(&s_pHandles->_Handles[static_cast<std::size_t>(k)]);
+  for (const ZYNEscVariableHandle* pHandle : order) pHandle->IsActive();
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    unsigned char status = order[i]->IsActive();
+    benchmark::DoNotOptimize(status);
+    if (++i == order.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
 void ThreadCounts(benchmark::internal::Benchmark* ioBenchmark) {
   for (int iThreads : {1, 2, 4, 8, 14}) ioBenchmark->Threads(iThreads);
   ioBenchmark->UseRealTime();
@@ -222,6 +259,9 @@ void ThreadCounts(benchmark::internal::Benchmark* ioBenchmark) {
       ->Apply(ThreadCounts);
   benchmark::RegisterBenchmark("BM_SharedIsActiveAllWriting",
                                &BM_SharedIsActiveAllWriting)
+      ->Apply(ThreadCounts);
+  benchmark::RegisterBenchmark("BM_SharedHandlesIsActive",
+                               &BM_SharedHandlesIsActive)
       ->Apply(ThreadCounts);
   return true;
 }();

@@ -296,8 +296,10 @@ lookup of the T threads together (wall clock, all threads' lookups
 counted: a thread's own time per lookup is T times it), so that at one T
 the ratio of two figures is the inverse ratio of their rates per thread.
 `BM_UnsyncedTableLookup/threads:T`: the names in an
-open-addressing table of the benchmark's own, which no thread writes, the
-machine's ceiling at T threads. `BM_SharedMutexMapLookup/threads:T`: the
+open-addressing table of the benchmark's own, which no thread writes,
+asked through a call that takes the name as `IsActive` does (kept out of
+line): the machine's ceiling at T threads, beside which a figure shows what
+sharing costs rather than the call. `BM_SharedMutexMapLookup/threads:T`: the
 same names in an `absl::flat_hash_map` behind a `std::shared_mutex`, each
 lookup under a shared lock; `BM_SharedMutexMapWriting/threads:T` the same,
 every thread erasing the name under the exclusive lock and inserting it

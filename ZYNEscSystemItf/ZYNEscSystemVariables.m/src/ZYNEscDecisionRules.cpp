@@ -271,7 +271,8 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
   if (zyn::variables::IsShared()) [[unlikely]] {
     unsigned char sharedStatus = 0;
-    if (ZYNEscSharedIsActive(isDicoName, isVarName, sharedStatus))
+    if (ZYNEscSharedCachedStatus(isDicoName, isVarName, sharedStatus) ||
+        ZYNEscSharedIsActive(isDicoName, isVarName, sharedStatus))
       return sharedStatus;
   }
   const ZYNEscOneThreadScope oneThread(kIsActive,

@@ -2,9 +2,10 @@
 // load, ShareAcrossThreads) and its one lock.
 #include "ZYNEscSharedMode.h"
 
+#include <pthread.h>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+
 #include <string>
 
 #include "ZYNEscOneThreadCheck.h"
@@ -23,9 +24,11 @@ constinit std::atomic<bool> g_bSharedMode{false};
 
 namespace {
 
-// The lock of the shared mode. Never destroyed (a plain mutex is trivially
-// destructible here): code that runs at exit may still take it.
-constinit std::mutex s_SharedMutex;
+// The lock of the shared mode: an adaptive mutex, which spins a little
+// before it sleeps, as what it guards is short (a reset, a decision) and
+// many threads may want it at once. Never destroyed: code that runs at exit
+// may still take it.
+constinit pthread_mutex_t s_SharedMutex = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
 
 // How deep this thread is in scopes that hold the lock: 0 when it holds
 // none. Initial-exec: one read relative to the thread pointer, the library
@@ -41,7 +44,7 @@ const char kThreadsSetting[] = "ZYN_VARIABLES_THREADS";
 bool zyn::variables::HoldsSharedLock() { return t_iSharedDepth > 0; }
 
 void ZYNEscSharedLock::Acquire() {
-  if (t_iSharedDepth++ == 0) s_SharedMutex.lock();
+  if (t_iSharedDepth++ == 0) pthread_mutex_lock(&s_SharedMutex);
 }
 
 void ZYNEscSharedLock::Release() {
@@ -53,7 +56,7 @@ void ZYNEscSharedLock::Release() {
   // moment it is published; nothing more changes until the next holder.
   zyn::variables::PublishLoadedDicos();
   t_iSharedDepth = 0;
-  s_SharedMutex.unlock();
+  pthread_mutex_unlock(&s_SharedMutex);
 }
 
 bool zyn::variables::SwitchToShared() {
