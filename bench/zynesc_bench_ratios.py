@@ -132,6 +132,13 @@ ROWS = [
     ("BM_SharedIsActiveCached/threads:1", "BM_IsActiveCached/1000", 1.05),
     *[(f"BM_SharedIsActiveOneWriter/threads:{t}",
        f"BM_SharedIsActiveCached/threads:{t}", 1.25) for t in THREADS[1:]],
+    # Handles read by T threads at once, beside one thread's handles in the
+    # default mode.
+    *[(f"BM_SharedHandlesIsActive/threads:{t}", "BM_HandlesIsActive/1000",
+       1.1 if t == 1 else None) for t in THREADS],
+    # The single thread's cost of the library's cached call, beside the
+    # ceiling's table: what the shared figures share with the default mode.
+    ("BM_IsActiveCached/1000", "BM_UnsyncedTableLookup/threads:1", None),
     ("BM_SharedIsActiveAllWriting/threads:14",
      "BM_SharedMutexMapWriting/threads:14", 0.1),
     *[(f"BM_SharedIsActiveAllWriting/threads:{t}",
@@ -310,8 +317,11 @@ variables, every one decided before timing, by name;
 `BM_SharedIsActiveOneWriter/threads:T` the same while the first thread also
 resets the variable it asks at 1 % of its asks (`ResetVariable`, then the
 ask decides it anew); `BM_SharedIsActiveAllWriting/threads:T` every thread
-doing so. `BM_SharedIsActiveCached/threads:1` is also set beside
-`BM_IsActiveCached/1000` of the default mode's process.
+doing so; `BM_SharedHandlesIsActive/threads:T` 1,000 decided handles of a
+bench dictionary, shared by every thread, each thread asking them in its own
+random order. `BM_SharedIsActiveCached/threads:1` is also set beside
+`BM_IsActiveCached/1000` of the default mode's process, and
+`BM_SharedHandlesIsActive/threads:1` beside `BM_HandlesIsActive/1000`.
 
 Descriptor wrapper (`bench/ZYNVODWrapperBench.cpp`): `BM_GetOcc/D` and
 `BM_TruncateComplete/D`, D = 4, 16, 64, on a spine of depth D whose every
