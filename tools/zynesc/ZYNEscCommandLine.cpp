@@ -475,6 +475,8 @@ Settings (environment variables):
                         regular file named without a link
   ZYN_DECISION_LOG_LOCK_WAIT_MS  longest wait for the log's lock, in
                         milliseconds (default 2000)
+  ZYN_VARIABLES_THREADS shared: any number of threads may call the library at
+                        once (default: one thread at a time)
   TSW_ODT_IN            set: the run is under the test harness (traces,
                         record/replay of statuses)
   ZYNRECORDCAPTURE      set: the run records a test scenario (strict checks)
