@@ -93,15 +93,18 @@ struct LockedMap {
   absl::flat_hash_map<std::string, unsigned char> m_Statuses;
 };
 
+// The names and their statuses, in a map of its own for each benchmark
+// (kept for the process: the threads of later runs use it too).
+LockedMap* NewLockedMap() {
+  auto* pMap = new LockedMap;
+  for (int k = 0; k < kNames; ++k)
+    pMap->m_Statuses.emplace(BenchVariableName(k),
+                             static_cast<unsigned char>(BenchVariableLevel(k)));
+  return pMap;
+}
+
 void BM_SharedMutexMapLookup(benchmark::State& ioState) {
-  static LockedMap* const s_pMap = [] {
-    auto* pMap = new LockedMap;
-    for (int k = 0; k < kNames; ++k)
-      pMap->m_Statuses.emplace(
-          BenchVariableName(k),
-          static_cast<unsigned char>(BenchVariableLevel(k)));
-    return pMap;
-  }();
+  static LockedMap* const s_pMap = NewLockedMap();
   const std::vector<ZYNString> names = ThreadOrder(ioState);
   std::size_t i = 0;
   for (auto _ : ioState) {
@@ -123,14 +126,7 @@ void BM_SharedMutexMapLookup(benchmark::State& ioState) {
 // takes the lock alone to erase the name, then again to put its status
 // back (a reset and a new decision), the other lookups under a shared lock.
 void BM_SharedMutexMapWriting(benchmark::State& ioState) {
-  static LockedMap* const s_pMap = [] {
-    auto* pMap = new LockedMap;
-    for (int k = 0; k < kNames; ++k)
-      pMap->m_Statuses.emplace(
-          BenchVariableName(k),
-          static_cast<unsigned char>(BenchVariableLevel(k)));
-    return pMap;
-  }();
+  static LockedMap* const s_pMap = NewLockedMap();
   const std::vector<ZYNString> names = ThreadOrder(ioState);
   std::size_t i = 0;
   int iUntilWrite = 100;

@@ -188,20 +188,25 @@ int main(int argc, char** argv) {
   const int iThreads = std::atoi(argv[1]);
   const int iRounds = std::atoi(argv[2]);
   const unsigned iSeed = static_cast<unsigned>(std::atoi(argv[3]));
-  if (argc > 4 && std::string(argv[4]) == "call")
-    std::printf("[share] %s\n",
-                ZYNEscVariablesManager::ShareAcrossThreads() == S_OK
-                    ? "S_OK"
-                    : "S_FALSE");
-  else if (ZYNEscVariablesManager::ShareAcrossThreads() != S_FALSE)
-    std::printf("[wrong the setting did not share]\n");
-
   ::setenv("SGLOBAL", "", 1);
   AddDictionary(kResetDico, 24, false, true);
   AddDictionary(kAllDico, 24, false, false);
   AddDictionary(kOverDico, 12, true, false);
   for (int k = 0; k < kLoadDicos; ++k)
     AddDictionary("SLoad" + std::to_string(k), 4, false, false);
+
+  if (argc > 4 && std::string(argv[4]) == "call") {
+    // A dictionary loaded and a variable decided before the switch are read
+    // by the threads as the others.
+    if (ZYNEscVariablesManager::IsActive(kResetDico, "SReset_V0") != 1)
+      std::printf("[wrong SReset_V0 before the switch]\n");
+    std::printf("[share] %s\n",
+                ZYNEscVariablesManager::ShareAcrossThreads() == S_OK
+                    ? "S_OK"
+                    : "S_FALSE");
+  } else if (ZYNEscVariablesManager::ShareAcrossThreads() != S_FALSE) {
+    std::printf("[wrong the setting did not share]\n");
+  }
 
   for (const StressVariable& variable : s_Variables)
     s_Handles.emplace_back(variable.dico.c_str(), variable.name.c_str());
