@@ -20,35 +20,32 @@ class ZYNEscOneThreadScope {
  public:
   // iEntry: the entry point's qualified name, a literal (kept while inside).
   explicit ZYNEscOneThreadScope(const char* iEntry)
-#if ZYN_ESC_ONE_THREAD_CHECK
-      : m_Lock(),
-        m_bOutermost(!zyn::variables::IsShared() && Enter(iEntry)){}
-#else
-  {
-    (void)iEntry;
-  }
-#endif
-#if ZYN_ESC_ONE_THREAD_CHECK
-        ~ZYNEscOneThreadScope() {
-    if (m_bOutermost) Leave();
-  }
-#endif
+      : ZYNEscOneThreadScope(iEntry, zyn::variables::IsShared()) {}
   // The scope of IsActive, whose shared-mode way takes the lock itself, and
   // only when it must: the check alone, in the default mode.
   struct CheckOnly {};
   ZYNEscOneThreadScope(const char* iEntry, CheckOnly)
+      : ZYNEscOneThreadScope(iEntry, false) {}
 #if ZYN_ESC_ONE_THREAD_CHECK
-      : m_Lock(false),
-        m_bOutermost(!zyn::variables::IsShared() && Enter(iEntry)){}
-#else
-      : m_Lock(false) {
-    (void)iEntry;
+  ~ZYNEscOneThreadScope() {
+    if (m_bOutermost) Leave();
   }
 #endif
-        ZYNEscOneThreadScope(const ZYNEscOneThreadScope&) = delete;
+  ZYNEscOneThreadScope(const ZYNEscOneThreadScope&) = delete;
   ZYNEscOneThreadScope& operator=(const ZYNEscOneThreadScope&) = delete;
 
  private:
+  // ibLock: the shared mode's lock is held for the scope.
+  ZYNEscOneThreadScope(const char* iEntry, bool ibLock)
+      : m_Lock(ibLock)
+#if ZYN_ESC_ONE_THREAD_CHECK
+        ,
+        m_bOutermost(!zyn::variables::IsShared() && Enter(iEntry))
+#endif
+  {
+    (void)iEntry;
+  }
+
   ZYNEscSharedLock m_Lock;
 #if ZYN_ESC_ONE_THREAD_CHECK
   // Marks this thread inside; false when it already was (a nested call).

@@ -3,9 +3,9 @@
 #include "ZYNEscSharedMode.h"
 
 #include <pthread.h>
+
 #include <cstdio>
 #include <cstring>
-
 #include <string>
 
 #include "ZYNEscOneThreadCheck.h"

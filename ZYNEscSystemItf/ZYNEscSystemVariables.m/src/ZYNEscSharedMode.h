@@ -40,9 +40,8 @@ bool HoldsSharedLock();
 // default mode it does nothing and costs one load). Calls nested within one
 // thread take it once: an entry point calling another, a dictionary or dump
 // component calling back while it is created. When the outermost scope of a
-// thread ends, what its changes published for the readers that take no
-// lock (new dictionaries, whether an override is alive) is brought up to
-// date before the lock is given back.
+// thread ends, the dictionaries it loaded are published for the readers that
+// take no lock, before the lock is given back.
 class ZYNEscSharedLock {
  public:
   ZYNEscSharedLock() : ZYNEscSharedLock(zyn::variables::IsShared()) {}
