@@ -18,6 +18,8 @@
 //   kill-in-store K the K-th store of a later mark-each is killed (SIGKILL)
 //                   halfway through its first write to the record, so that
 //                   a test has a kill inside a store by construction
+//   together T N    T threads at once each store TK_1 .. TK_N (K: the thread,
+//                   0 to T - 1) as 1 .. N, "together S": how many returned 0
 //   touch PATH      creates the file PATH (tells a test a step was reached)
 //   wait-for PATH   waits, at most 30 s, until the file PATH exists
 //   abort           ends the process abnormally, as a crash would
@@ -26,14 +28,17 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ZYNRecord.h"
 
@@ -130,6 +135,24 @@ int main(int argc, char** argv) {
             pRecord->SetSoftwareRecordLevel(argv[i + 1], iFirst + k) == 0;
       std::printf("repeat %d\n", nStored);
       i += 3;
+    } else if (step == "together" && i + 2 < argc && pRecord) {
+      const int nThreads = std::atoi(argv[i + 1]);
+      const int nStores = std::atoi(argv[i + 2]);
+      std::atomic<int> nStored{0};
+      std::latch start(nThreads);
+      std::vector<std::thread> threads;
+      for (int t = 0; t < nThreads; ++t)
+        threads.emplace_back([&, t] {
+          start.arrive_and_wait();
+          for (int k = 1; k <= nStores; ++k) {
+            std::string name =
+                "T" + std::to_string(t) + "_" + std::to_string(k);
+            if (pRecord->SetSoftwareRecordLevel(name.data(), k) == 0) ++nStored;
+          }
+        });
+      for (std::thread& thread : threads) thread.join();
+      std::printf("together %d\n", nStored.load());
+      i += 2;
     } else if (step == "mark-each" && i + 3 < argc && pRecord) {
       const int fd =
           open(argv[i + 1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
