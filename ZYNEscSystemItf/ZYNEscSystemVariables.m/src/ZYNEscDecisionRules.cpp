@@ -269,12 +269,6 @@ inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
 
 unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
-  if (zyn::variables::IsShared()) [[unlikely]] {
-    unsigned char sharedStatus = 0;
-    if (ZYNEscSharedCachedStatus(isDicoName, isVarName, sharedStatus) ||
-        ZYNEscSharedIsActive(isDicoName, isVarName, sharedStatus))
-      return sharedStatus;
-  }
   const ZYNEscOneThreadScope oneThread(kIsActive,
                                        ZYNEscOneThreadScope::CheckOnly{});
   // A run of calls on one dictionary, or alternating between two, skips
@@ -284,18 +278,31 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     return ZYNEscLoadedDicos::Recent(s_Data, isDico.View());
   };
   // The shortcut: no override alive and one of the two dictionaries asked
-  // last. It calls nothing but the decision, so that it stays small.
+  // last. It calls nothing but the decision, so that it stays small. The
+  // shared mode records no dictionary there: it always goes the way round.
   if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
     if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
       return DecidedOrDecide(*pLast, isDicoName, isVarName, s_Data._iInODT,
                              s_Data._iRecordCapture);
   }
-  // The way round, out of line: a live override of the variable answers
-  // first, then the dictionary is found (or loaded).
+  // The shared mode's cached read, without the lock: past the shortcut, so
+  // that the default mode's path stays as it is.
+  if (zyn::variables::IsShared()) [[unlikely]] {
+    unsigned char sharedStatus = 0;
+    if (ZYNEscSharedCachedStatus(isDicoName, isVarName, sharedStatus))
+      return sharedStatus;
+  }
+  // The way round, out of line: in the shared mode, this call again under
+  // the lock; a live override of the variable answers first, then the
+  // dictionary is found (or loaded).
   constexpr auto aroundTheShortcut =
       [](const ZYNString& isDico, const ZYNString& isVar)
           __attribute__((noinline))
               ->unsigned char {
+    unsigned char sharedStatus = 0;
+    if (zyn::variables::IsShared() &&
+        ZYNEscSharedIsActive(isDico, isVar, sharedStatus))
+      return sharedStatus;
     unsigned char overridden = 0;
     if (ZYNEscOverrideAccess::AnyAlive() &&
         OverriddenStatus(isDico, isVar, overridden))

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ZYNEscNameText.h"
+#include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNString.h"
@@ -53,8 +54,11 @@ struct ZYNEscLoadedDicos {
  private:
   // Makes ipDico the last one found and one of the two recent ones, in
   // place of a free one or else of the one not found last.
+  // None is recorded in the shared mode, whose readers skip them, so that
+  // IsActive's shortcut, which reads them without its lock, finds none.
   static struct_EscVariableDico* MakeLast(ZYNEscVariablesData& ioData,
                                           struct_EscVariableDico* ipDico) {
+    if (zyn::variables::IsShared()) return ipDico;
     struct_EscVariableDico** recent = ioData._pRecentDicos;
     if (ipDico != recent[0] && ipDico != recent[1]) {
       const int iFree = !recent[0]                       ? 0

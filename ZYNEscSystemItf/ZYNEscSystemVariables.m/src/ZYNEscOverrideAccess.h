@@ -8,9 +8,12 @@
 
 struct ZYNEscOverrideAccess {
   // Whether any override is alive: one load, so that the callers pay
-  // nothing more while none is.
+  // nothing more while none is. Atomic (the plain load it compiles to), as
+  // IsActive's shortcut reads it without the shared mode's lock; the chain
+  // changes under it, each change of its head one atomic store.
   static bool AnyAlive() {
-    return ZYNEscVariablesManager::GetData()._pLatestOverride != nullptr;
+    return __atomic_load_n(&ZYNEscVariablesManager::GetData()._pLatestOverride,
+                           __ATOMIC_RELAXED) != nullptr;
   }
   // The latest live override of the variable, or null. Inline: IsActive
   // asks it at every call while an override is alive.

@@ -78,6 +78,11 @@ struct ZYNEscPublishedDicosAccess {
   static std::string_view NameAt(int iDico) {
     return ZYNEscVariablesManager::GetData()._DicoNames[iDico].View();
   }
+  static void ForgetRecent() {
+    ZYNEscVariablesData& data = ZYNEscVariablesManager::GetData();
+    data._pRecentDicos[0] = data._pRecentDicos[1] = nullptr;
+    data._pLastDico = nullptr;
+  }
   static struct_EscVariableDico* At(int iDico) {
     return static_cast<struct_EscVariableDico*>(
         ZYNEscVariablesManager::GetData()._Dicos[iDico]);
@@ -97,6 +102,10 @@ const ZYNEscPublishedDico* zyn::variables::FindPublishedDicoInTable(
     if (pEntry->_Hash == hash && ZYNEscSameText(pEntry->_Name, iDicoName))
       return pEntry;
   }
+}
+
+void zyn::variables::ForgetRecentDicos() {
+  ZYNEscPublishedDicosAccess::ForgetRecent();
 }
 
 void zyn::variables::PublishLoadedDicos() {

@@ -65,6 +65,11 @@ inline struct_EscVariableDico* FindPublishedDico(std::string_view iDicoName) {
   return pFound->_pDico;
 }
 
+// Empties the default mode's shortcut of the dictionaries found lately,
+// which the shared mode neither reads nor fills (ZYNEscLoadedDicos). At the
+// switch, before a second thread calls.
+void ForgetRecentDicos();
+
 // Publishes the dictionaries loaded since the last call, in the order they
 // were loaded. Under the shared mode's lock (or before the switch to it).
 // O(1) amortised per dictionary.

@@ -63,8 +63,9 @@ bool zyn::variables::SwitchToShared() {
   const ZYNEscSharedLock lock;
   if (IsShared()) return false;
   // Dictionaries loaded before the switch are published before a reader can
-  // look for one.
+  // look for one, and IsActive's shortcut forgets them.
   PublishLoadedDicos();
+  ForgetRecentDicos();
   g_bSharedMode.store(true, std::memory_order_release);
   return true;
 }

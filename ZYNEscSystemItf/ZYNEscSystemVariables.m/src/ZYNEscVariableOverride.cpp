@@ -35,7 +35,7 @@ ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
   ZYNEscVariableOverride*& pLatest =
       ZYNEscVariablesManager::GetData()._pLatestOverride;
   m_pPrevious = pLatest;
-  pLatest = this;
+  __atomic_store_n(&pLatest, this, __ATOMIC_RELAXED);  // see AnyAlive
   MarkOverridden(m_DicoName, m_VarName, true);
   ZYNEscCampaignLogNoteOverride(m_DicoName, m_VarName, m_Status);
 }
@@ -48,7 +48,7 @@ ZYNEscVariableOverride::~ZYNEscVariableOverride() {
   ZYNEscVariableOverride** ppLink =
       &ZYNEscVariablesManager::GetData()._pLatestOverride;
   while (*ppLink && *ppLink != this) ppLink = &(*ppLink)->m_pPrevious;
-  if (*ppLink) *ppLink = m_pPrevious;
+  if (*ppLink) __atomic_store_n(ppLink, m_pPrevious, __ATOMIC_RELAXED);
   if (!ZYNEscOverrideAccess::Find(m_DicoName, m_VarName))
     MarkOverridden(m_DicoName, m_VarName, false);
 }
