@@ -153,7 +153,8 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   // Two dictionaries found lately (each holds its name), compared in turn
   // before the index of names so that a run of calls on one dictionary, or
   // alternating between two, skips it, and the one found last of all (a
-  // loaded dictionary is never unloaded).
+  // loaded dictionary is never unloaded). The default mode's alone: the
+  // shared mode keeps its own per thread.
   struct_EscVariableDico* _pRecentDicos[2];
   struct_EscVariableDico* _pLastDico;
   // The latest live test override, heading the chain of the others; null
