@@ -534,7 +534,60 @@ def _resident_reason(times):
             "most), the table's blocks and one pointer per variable")
 
 
+def _shared_ceiling_reason(times):
+    ratios = [times[f"BM_SharedIsActiveCached/threads:{t}"] /
+              times[f"BM_UnsyncedTableLookup/threads:{t}"] for t in THREADS]
+    return (f"from 1 to 14 threads the ratio stays within {min(ratios):.2f} "
+            f"to {max(ratios):.2f}: the shared reads scale as the table "
+            "does; what they miss at every count is one thread's cost of a "
+            "call into the library, whose cached read hashes the name and "
+            "finds it in the dictionary's index past the default mode's "
+            "shortcut, beside a lookup compiled into the benchmark")
+
+
+def _shared_one_thread_reason(times):
+    own = (times["BM_SharedIsActiveCached/threads:1"] /
+           times["BM_UnsyncedTableLookup/threads:1"])
+    default = (times["BM_IsActiveCached/1000"] /
+               times["BM_UnsyncedTableLookup/threads:1"])
+    return ("the two figures come from two processes run one after the other "
+            "(the mode holds for a whole process), which the machine's load "
+            f"does not reach alike: within its own process the shared figure "
+            f"is {own:.2f} times the table at one thread, the default one "
+            f"{default:.2f} times the table of the other process; the shared "
+            "read adds, past the default mode's shortcut, the thread's own "
+            "last dictionary and one acquire load (the plain load it "
+            "compiles to)")
+
+
+def _shared_writer_reason(times):
+    return ("the writer resets and decides anew under the lock, and each "
+            "reset writes a state word that 31 others share a cache line "
+            "with; at 8 and 14 threads the ratio is "
+            f"{times['BM_SharedIsActiveOneWriter/threads:8'] / times['BM_SharedIsActiveCached/threads:8']:.2f}"
+            " and "
+            f"{times['BM_SharedIsActiveOneWriter/threads:14'] / times['BM_SharedIsActiveCached/threads:14']:.2f}")
+
+
+def _shared_all_writing_reason(times):
+    return ("every write holds the one lock twice (the reset, then the new "
+            "decision, which reads the variable's settings from the "
+            "environment under it), so at many threads the lock bounds the "
+            "writes, where the map's exclusive sections hold an erase or an "
+            "insert alone")
+
+
 UNMET_REASONS = {
+    **{(f"BM_SharedIsActiveCached/threads:{t}",
+        f"BM_UnsyncedTableLookup/threads:{t}"): _shared_ceiling_reason
+       for t in THREADS},
+    ("BM_SharedIsActiveCached/threads:1", "BM_IsActiveCached/1000"):
+        _shared_one_thread_reason,
+    **{(f"BM_SharedIsActiveOneWriter/threads:{t}",
+        f"BM_SharedIsActiveCached/threads:{t}"): _shared_writer_reason
+       for t in THREADS[1:]},
+    ("BM_SharedIsActiveAllWriting/threads:14",
+     "BM_SharedMutexMapWriting/threads:14"): _shared_all_writing_reason,
     **{(f"BM_IsActiveCached/{n}", f"BM_AbslFlatHashMapLookup/{n}"):
        _cached_reason("BM_AbslFlatHashMapLookup", n) for n in SIZES},
     **{(f"BM_IsActiveCached/{n}", f"BM_UnorderedMapLookup/{n}"):
