@@ -175,11 +175,11 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
 ///  - In the shared mode (ShareAcrossThreads, or the setting
 ///    ZYN_VARIABLES_THREADS=shared read when the library loads), every entry
 ///    point may be called from any number of threads at once, and overrides
-///    made in one thread answer in all. What changes the system's state (a
-///    first decision, a load, a reset, an override, a record, the dump, the
-///    campaign log) takes turns behind one lock, so that a variable asked by
-///    many threads at once is decided, traced and recorded once. The process
-///    stays shared.
+///    made in one thread answer in all. A decided variable is read without a
+///    lock; what changes the system's state (a first decision, a load, a
+///    reset, an override, a record, the dump, the campaign log) takes turns
+///    behind one lock, so that a variable asked by many threads at once is
+///    decided, traced and recorded once. The process stays shared.
 /// In both, a dictionary or dump component must not call it from a thread of
 /// its own while it is being created. What it hands out (statuses, texts,
 /// lists, ZYNEscDecisionInfo) are the caller's own values and may go to any
