@@ -90,7 +90,7 @@ void BM_CoverageOfLogs(benchmark::State& ioState) {
       CampaignLogs(static_cast<int>(ioState.range(0)));
   for (auto _ : ioState) {
     ZYNEscCoverage coverage;
-    int iLine = 0;
+    std::int64_t iLine = 0;
     std::string fault;
     for (const std::string& log : logs)
       if (!coverage.ReadLog(log, iLine, fault)) ioState.SkipWithError("fault");

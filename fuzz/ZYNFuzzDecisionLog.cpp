@@ -1,5 +1,6 @@
 // Fuzz target: zynesc coverage's reading of decision logs.
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace zynfuzz {
 int DecisionLog(const std::uint8_t* ipData, std::size_t iSize) {
   const std::string_view text(reinterpret_cast<const char*>(ipData), iSize);
   ZYNEscCoverage coverage;
-  int iLine = 0;
+  std::int64_t iLine = 0;
   std::string fault;
   const bool bRead = coverage.ReadLog(text, iLine, fault);
   const long nLines = std::count(text.begin(), text.end(), '\n');

@@ -6,13 +6,15 @@
 /// @verbatim
 ///   {"record":"run","pid":P,"time":"YYYY-MM-DDTHH:MM:SSZ","program":NAME,
 ///    "harness":B,"recordCapture":B,"recordMode":TEXT|null,
-///    "recordDir":TEXT|null,"level":L,"subLevel":S}
+///    "recordDir":TEXT|null,"level":L,"subLevel":S[,"label":TEXT]}
 ///   {"record":"dictionary","dictionary":D,"variables":N}   per loaded one
 ///   {"record":"decision","dictionary":D,"variable":V,"status":S,
 ///    "reason":R,"override":B}      per decision kept, and per override made
 /// @endverbatim
 ///
-/// R is ZYNEscDecisionReasonName of the reason. The run's lines are appended
+/// R is ZYNEscDecisionReasonName of the reason; "label" is the setting
+/// ZYN_RUN_LABEL (the test the run belongs to, read when the log is turned
+/// on), left out when it is not set or empty. The run's lines are appended
 /// in one write under an advisory lock (flock) of FILE, so that runs
 /// appending at once never interleave or tear; a write that fails is undone
 /// and said on standard error. FILE must be a regular file named without a

@@ -4,7 +4,7 @@
 
 #include <string>
 
-inline std::string ZYNEscCounted(int iCount, const char* isOne,
+inline std::string ZYNEscCounted(long long iCount, const char* isOne,
                                  const char* isMany) {
   return std::to_string(iCount) + " " + (iCount == 1 ? isOne : isMany);
 }

@@ -49,6 +49,14 @@ const Json* Field(const Json& iRecord, const char* iKey, Kind ieKind,
   return &*it;
 }
 
+// The value of iKey when iRecord holds it with kind ieKind; null when it
+// does not hold it, or holds null (a run record of an older writer).
+const Json* OptionalField(const Json& iRecord, const char* iKey, Kind ieKind) {
+  const auto it = iRecord.find(iKey);
+  if (it == iRecord.end() || !IsOfKind(*it, ieKind)) return nullptr;
+  return &*it;
+}
+
 // The line parsed as one JSON object, or nullopt with oError.
 std::optional<Json> ParseRecord(std::string_view iLine, std::string& oError) {
   Json record = Json::parse(iLine.begin(), iLine.end(), nullptr, false);
@@ -75,104 +83,223 @@ std::optional<Json> ParseRecord(std::string_view iLine, std::string& oError) {
   return record;
 }
 
-}  // namespace
-
-ZYNEscCoverage::DictionaryCounts& ZYNEscCoverage::Dictionary(
-    const std::string& iName) {
-  return m_Dictionaries[iName];
+bool IsRunRecord(const Json& iRecord) {
+  const auto it = iRecord.find("record");
+  return it != iRecord.end() && it->is_string() &&
+         it->get_ref<const std::string&>() == "run";
 }
 
-std::uint16_t ZYNEscCoverage::ReasonId(const std::string& iReason) {
+// Appends iId to a state's labels once per run.
+void AddLabel(std::vector<std::size_t>& ioLabels, std::int64_t& ioLastRun,
+              std::int64_t iRun, std::size_t iId) {
+  if (ioLastRun == iRun) return;
+  ioLastRun = iRun;
+  if (ioLabels.empty() || ioLabels.back() != iId) ioLabels.push_back(iId);
+}
+
+}  // namespace
+
+ZYNEscVariableState ZYNEscStateOf(const ZYNEscVariableCoverage& iCoverage) {
+  if (iCoverage._nActive && iCoverage._nInactive)
+    return ZYNEscVariableState::Both;
+  return iCoverage._nActive ? ZYNEscVariableState::Active
+                            : ZYNEscVariableState::Inactive;
+}
+
+std::size_t ZYNEscCoverage::ReasonId(const std::string& iReason) {
   const auto it = m_ReasonIds.find(iReason);
   if (it != m_ReasonIds.end()) return it->second;
-  const auto id = static_cast<std::uint16_t>(m_ReasonNames.size());
+  const std::size_t id = m_ReasonNames.size();
   m_ReasonNames.push_back(iReason);
   m_ReasonIds.emplace(iReason, id);
   return id;
 }
 
-bool ZYNEscCoverage::ReadLog(std::string_view iText, int& oLine,
-                             std::string& oError) {
-  ++m_nLogs;
-  // The run the records belong to: none until the log's first run record.
-  int iRun = -1;
-  int iLine = 0;
+std::size_t ZYNEscCoverage::LabelId(const std::string& iLabel) {
+  const auto it = m_LabelIds.find(iLabel);
+  if (it != m_LabelIds.end()) return it->second;
+  const std::size_t id = m_LabelNames.size();
+  m_LabelNames.push_back(iLabel);
+  m_LabelIds.emplace(iLabel, id);
+  return id;
+}
+
+bool ZYNEscCoverage::ReadLog(std::string_view iText, std::int64_t& oLine,
+                             std::string& oError, std::string iName) {
+  BeginLog(std::move(iName));
   while (!iText.empty()) {
-    ++iLine;
     const std::size_t eol = iText.find('\n');
     const std::string_view line = iText.substr(0, eol);
     iText.remove_prefix(eol == std::string_view::npos ? iText.size() : eol + 1);
-    if (line.empty()) continue;
-    oLine = iLine;
-    const std::optional<Json> record = ParseRecord(line, oError);
-    if (!record) return false;
-    const Json* pKind = Field(*record, "record", Kind::String, oError);
-    if (!pKind) return false;
-    const std::string& kind = pKind->get_ref<const std::string&>();
-    if (kind == "run") {
-      iRun = m_nRuns++;
-      continue;
-    }
-    if (kind != "dictionary" && kind != "decision") continue;  // a later kind
-    if (iRun < 0) {
-      oError = "a " + kind + " record before any run record";
-      return false;
-    }
-    const Json* pDico = Field(*record, "dictionary", Kind::String, oError);
-    if (!pDico) return false;
-    if (kind == "dictionary") {
-      DictionaryCounts& dico = Dictionary(pDico->get_ref<const std::string&>());
-      if (dico._iLastRun != iRun) {
-        dico._iLastRun = iRun;
-        ++dico._nLoadedBy;
-      }
-      continue;
-    }
-    const Json* pVariable = Field(*record, "variable", Kind::String, oError);
-    const Json* pStatus =
-        pVariable ? Field(*record, "status", Kind::Integer, oError) : nullptr;
-    const Json* pReason =
-        pStatus ? Field(*record, "reason", Kind::String, oError) : nullptr;
-    if (!pReason || !Field(*record, "override", Kind::Boolean, oError))
-      return false;
-    VariableCounts& counts =
-        Dictionary(pDico->get_ref<const std::string&>())
-            ._Variables[pVariable->get_ref<const std::string&>()];
-    if (counts._iLastRun != iRun) {
-      counts._iLastRun = iRun;
-      ++counts._nRuns;
-    }
-    ++(pStatus->get<long long>() != 0 ? counts._nActive : counts._nInactive);
-    const std::uint16_t reason =
-        ReasonId(pReason->get_ref<const std::string&>());
-    if (std::find(counts._Reasons.begin(), counts._Reasons.end(), reason) ==
-        counts._Reasons.end())
-      counts._Reasons.push_back(reason);
+    if (!ReadLine(line, oLine, oError)) return false;
   }
+  EndLog();
+  return true;
+}
+
+void ZYNEscCoverage::BeginLog(std::string iName) {
+  m_Campaign._Logs.push_back({std::move(iName), 0});
+  m_iRun = -1;
+  m_iRunLabel = 0;
+  m_iLine = 0;
+  m_iHeldLine = 0;
+}
+
+void ZYNEscCoverage::SkipHeldLine() {
+  if (!m_iHeldLine) return;
+  if (!m_Campaign._nSkippedLines++) {
+    m_Campaign._FirstSkippedLog = m_Campaign._Logs.back()._Name;
+    m_Campaign._iFirstSkippedLine = m_iHeldLine;
+  }
+  m_iHeldLine = 0;
+}
+
+void ZYNEscCoverage::EndLog() { SkipHeldLine(); }
+
+bool ZYNEscCoverage::ReadLine(std::string_view iLine, std::int64_t& oLine,
+                              std::string& oError) {
+  ++m_iLine;
+  if (iLine.empty()) return true;
+  std::string fault;
+  std::optional<Json> record = ParseRecord(iLine, fault);
+  if (m_iHeldLine) {
+    // The line held was cut short only when a whole run record follows it.
+    if (!record || !IsRunRecord(*record)) {
+      oLine = m_iHeldLine;
+      oError = m_HeldFault;
+      return false;
+    }
+    SkipHeldLine();
+  }
+  if (!record) {
+    m_iHeldLine = m_iLine;
+    m_HeldFault = std::move(fault);
+    return true;
+  }
+  oLine = m_iLine;
+  const Json* pKind = Field(*record, "record", Kind::String, oError);
+  if (!pKind) return false;
+  const std::string& kind = pKind->get_ref<const std::string&>();
+  if (kind == "run") {
+    const Json* pLabel = nullptr;
+    if (record->contains("label") &&
+        !(pLabel = Field(*record, "label", Kind::String, oError)))
+      return false;
+    m_iRun = m_nRuns++;
+    ++m_Campaign._Logs.back()._nRuns;
+    m_iRunLabel = pLabel ? LabelId(pLabel->get_ref<const std::string&>()) : 0;
+    const Json* pHarness = OptionalField(*record, "harness", Kind::Boolean);
+    const Json* pMode = OptionalField(*record, "recordMode", Kind::String);
+    const Json* pCapture =
+        OptionalField(*record, "recordCapture", Kind::Boolean);
+    const std::string mode =
+        pMode ? pMode->get_ref<const std::string&>() : std::string();
+    if (!pHarness || !pHarness->get<bool>())
+      ++m_Campaign._nPlain;
+    else if (mode == "capture" || (pCapture && pCapture->get<bool>()))
+      ++m_Campaign._nCapture;
+    else if (mode == "replay")
+      ++m_Campaign._nReplay;
+    else
+      ++m_Campaign._nHarness;
+    if (const Json* pTime = OptionalField(*record, "time", Kind::String)) {
+      const std::string& time = pTime->get_ref<const std::string&>();
+      if (m_Campaign._FirstTime.empty() || time < m_Campaign._FirstTime)
+        m_Campaign._FirstTime = time;
+      if (time > m_Campaign._LastTime) m_Campaign._LastTime = time;
+    }
+    return true;
+  }
+  if (kind != "dictionary" && kind != "decision") return true;  // later kind
+  if (m_iRun < 0) {
+    oError = "a " + kind + " record before any run record";
+    return false;
+  }
+  const Json* pDico = Field(*record, "dictionary", Kind::String, oError);
+  if (!pDico) return false;
+  if (kind == "dictionary") {
+    DictionaryCounts& dico =
+        m_Dictionaries[pDico->get_ref<const std::string&>()];
+    if (dico._iLastRun != m_iRun) {
+      dico._iLastRun = m_iRun;
+      ++dico._nLoadedBy;
+    }
+    return true;
+  }
+  const Json* pVariable = Field(*record, "variable", Kind::String, oError);
+  const Json* pStatus =
+      pVariable ? Field(*record, "status", Kind::Integer, oError) : nullptr;
+  const Json* pReason =
+      pStatus ? Field(*record, "reason", Kind::String, oError) : nullptr;
+  if (!pReason || !Field(*record, "override", Kind::Boolean, oError))
+    return false;
+  VariableCounts& counts =
+      m_Dictionaries[pDico->get_ref<const std::string&>()]
+          ._Variables[pVariable->get_ref<const std::string&>()];
+  if (counts._iLastRun != m_iRun) {
+    counts._iLastRun = m_iRun;
+    ++counts._nRuns;
+  }
+  // An unsigned status: "status":-0 or a value past 64 bits still decides.
+  const bool bActive = pStatus->is_number_unsigned()
+                           ? pStatus->get<std::uint64_t>() != 0
+                           : pStatus->get<std::int64_t>() != 0;
+  if (bActive) {
+    ++counts._nActive;
+    AddLabel(counts._ActiveLabels, counts._iLastActiveRun, m_iRun, m_iRunLabel);
+  } else {
+    ++counts._nInactive;
+    AddLabel(counts._InactiveLabels, counts._iLastInactiveRun, m_iRun,
+             m_iRunLabel);
+  }
+  const std::size_t reason = ReasonId(pReason->get_ref<const std::string&>());
+  if (std::find(counts._Reasons.begin(), counts._Reasons.end(), reason) ==
+      counts._Reasons.end())
+    counts._Reasons.push_back(reason);
   return true;
 }
 
 void ZYNEscCoverage::SetDictionaryVariables(
     const std::string& iName, const std::vector<std::string>& iVariables) {
-  Dictionary(iName)._Known = iVariables;
+  m_Dictionaries[iName]._Known = iVariables;
+}
+
+ZYNEscRunLabels ZYNEscCoverage::Labels(std::vector<std::size_t> iIds) const {
+  std::sort(iIds.begin(), iIds.end());
+  iIds.erase(std::unique(iIds.begin(), iIds.end()), iIds.end());
+  ZYNEscRunLabels labels;
+  for (std::size_t id : iIds) {
+    if (id == 0)
+      labels._bUnlabelled = true;
+    else
+      labels._Names.push_back(m_LabelNames[id]);
+  }
+  std::sort(labels._Names.begin(), labels._Names.end());
+  return labels;
 }
 
 ZYNEscCoverageReport ZYNEscCoverage::Report() const {
   ZYNEscCoverageReport report;
-  report._nLogs = m_nLogs;
+  report._nLogs = static_cast<std::int64_t>(m_Campaign._Logs.size());
   report._nRuns = m_nRuns;
+  report._Campaign = m_Campaign;
   for (const auto& [name, counts] : m_Dictionaries) {
     ZYNEscDictionaryCoverage dico;
     dico._Name = name;
     dico._nLoadedBy = counts._nLoadedBy;
     for (const auto& [variable, varCounts] : counts._Variables) {
-      ZYNEscVariableCoverage coverage{
-          varCounts._nRuns, varCounts._nActive, varCounts._nInactive, {}};
-      for (std::uint16_t id : varCounts._Reasons)
+      ZYNEscVariableCoverage coverage;
+      coverage._nRuns = varCounts._nRuns;
+      coverage._nActive = varCounts._nActive;
+      coverage._nInactive = varCounts._nInactive;
+      for (std::size_t id : varCounts._Reasons)
         coverage._Reasons.push_back(m_ReasonNames[id]);
       std::sort(coverage._Reasons.begin(), coverage._Reasons.end());
-      ++(coverage._nActive && coverage._nInactive ? dico._nBothStates
-                                                  : dico._nOneState);
+      coverage._ActiveLabels = Labels(varCounts._ActiveLabels);
+      coverage._InactiveLabels = Labels(varCounts._InactiveLabels);
+      ++(ZYNEscStateOf(coverage) == ZYNEscVariableState::Both
+             ? dico._nBothStates
+             : dico._nOneState);
       dico._Asked.emplace_back(variable, std::move(coverage));
     }
     std::sort(

@@ -1,21 +1,31 @@
 #include "ZYNEscCoverageCommand.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <new>
 #include <set>
+#include <thread>
 
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscCounted.h"
 #include "ZYNEscCoverage.h"
+#include "ZYNEscCoverageBaseline.h"
 #include "ZYNEscCoverageHtml.h"
 #include "ZYNEscCoverageLines.h"
+#include "ZYNEscLineReader.h"
 #include "ZYNEscMisses.h"
 #include "ZYNEscStdout.h"
 #include "ZYNEscVariablesManager.h"
@@ -26,27 +36,100 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRead = 0;
-constexpr int kMissing = 1;
+constexpr int kMissing = 1;  // also: something lost, with --fail-on-regression
 constexpr int kTrouble = 2;
 
-// The command's words, as the command line's reading checked them.
+// The longest line of a log read: a decision record is a few hundred bytes.
+constexpr std::size_t kMaxLogLine = 16 * 1024 * 1024;
+// How long a log's lock is waited for, a run appending to it holding it.
+constexpr int kLockWaitMs = 2000;
+
+constexpr const char kUsage[] =
+    "usage: zynesc [--json] coverage [--json] [--html FILE] [--by-label] "
+    "[--baseline OLD]... [--fail-on-regression] LOG... "
+    "[--dictionaries [NAME...]]";
+
 struct CoverageArgs {
   bool _bJson = false;
   std::string _HtmlFile;  // empty: no page
+  ZYNEscCoverageView _View;
+  std::vector<std::string> _Baselines;  // --baseline, each a log or folder
+  bool _bFailOnRegression = false;
   std::vector<std::string> _Logs;
   bool _bDictionaries = false;
   std::vector<std::string> _DictionaryNames;  // empty: all on the path
 };
 
-CoverageArgs ArgsOf(const ZYNEscCommand& iCommand, bool ibJson) {
-  CoverageArgs args;
-  args._bJson = ibJson || iCommand.Has("--json");
-  const std::vector<std::string> html = iCommand.Values("--html");
-  if (!html.empty()) args._HtmlFile = html.back();
-  args._Logs = iCommand._Args;
-  args._bDictionaries = iCommand.Has("--dictionaries");
-  args._DictionaryNames = iCommand.Values("--dictionaries");
-  return args;
+// One option of the command: its name, the word it takes (null: none) and
+// what it sets.
+struct CoverageOption {
+  const char* _Name;
+  const char* _Value;
+  void (*_Apply)(CoverageArgs& ioArgs, const std::string& iValue);
+};
+
+constexpr CoverageOption kOptions[] = {
+    {"--json", nullptr,
+     [](CoverageArgs& ioArgs, const std::string&) { ioArgs._bJson = true; }},
+    {"--html", "a file",
+     [](CoverageArgs& ioArgs, const std::string& iValue) {
+       ioArgs._HtmlFile = iValue;
+     }},
+    {"--by-label", nullptr,
+     [](CoverageArgs& ioArgs, const std::string&) {
+       ioArgs._View._bByLabel = true;
+     }},
+    {"--baseline", "a log or a folder of logs",
+     [](CoverageArgs& ioArgs, const std::string& iValue) {
+       ioArgs._Baselines.push_back(iValue);
+     }},
+    {"--fail-on-regression", nullptr,
+     [](CoverageArgs& ioArgs, const std::string&) {
+       ioArgs._bFailOnRegression = true;
+     }},
+    {"--dictionaries", nullptr,
+     [](CoverageArgs& ioArgs, const std::string&) {
+       ioArgs._bDictionaries = true;
+     }},
+};
+
+int UsageError(const std::string& isText) {
+  std::fprintf(stderr, "zynesc: coverage: %s (%s)\n", isText.c_str(), kUsage);
+  return kTrouble;
+}
+
+// The words after "coverage", or false with the usage line written.
+bool ParseArgs(const std::vector<std::string>& iArgs, CoverageArgs& oArgs) {
+  for (std::size_t i = 0; i < iArgs.size(); ++i) {
+    const std::string& word = iArgs[i];
+    const auto pOption = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                      [&word](const CoverageOption& iOption) {
+                                        return word == iOption._Name;
+                                      });
+    if (pOption == std::end(kOptions)) {
+      (oArgs._bDictionaries ? oArgs._DictionaryNames : oArgs._Logs)
+          .push_back(word);
+      continue;
+    }
+    std::string value;
+    if (pOption->_Value) {
+      if (++i == iArgs.size() || iArgs[i].empty()) {
+        UsageError(std::string(pOption->_Name) + " takes " + pOption->_Value);
+        return false;
+      }
+      value = iArgs[i];
+    }
+    pOption->_Apply(oArgs, value);
+  }
+  if (oArgs._Logs.empty()) {
+    UsageError("no log given");
+    return false;
+  }
+  if (oArgs._bFailOnRegression && oArgs._Baselines.empty()) {
+    UsageError("--fail-on-regression needs --baseline");
+    return false;
+  }
+  return true;
 }
 
 // The files a word names: itself, or every regular file under the folder
@@ -62,23 +145,105 @@ std::vector<std::string> LogFiles(const std::string& iWord) {
   return files;
 }
 
-// Reads one log into ioCoverage; false, with one line on standard error
-// naming the file (and the line), when it cannot be read or parsed.
-bool ReadLog(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
-  std::ifstream in(iPath, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-  if (!in || in.bad()) {
-    std::fprintf(stderr, "zynesc: coverage: cannot read %s: %s\n",
-                 ZYNEscOneLineWord(iPath).c_str(), std::strerror(errno));
+// Takes a shared lock of the open log, so that no run appends while it is
+// read, waiting at most kLockWaitMs; false with errno when it cannot.
+bool LockShared(int iFd) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+  for (;;) {
+    if (::flock(iFd, LOCK_SH | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Says that iPath cannot be read, and why; false.
+bool CannotRead(const std::string& iPath, const std::string& iWhy) {
+  std::fprintf(stderr, "zynesc: coverage: cannot read %s: %s\n",
+               ZYNEscOneLineWord(iPath).c_str(), iWhy.c_str());
+  return false;
+}
+
+// Reads one log into ioCoverage a line at a time, under a shared lock;
+// false, with one line on standard error naming the file (and the line),
+// when it cannot be read or parsed. Only a regular file is read: a FIFO or a
+// device could block or never end.
+bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
+  const int fd =
+      ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return CannotRead(iPath, std::strerror(errno));
+  struct FdCloser {
+    int _Fd;
+    ~FdCloser() { ::close(_Fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return CannotRead(iPath, std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return CannotRead(iPath, "not a regular file");
+  if (!LockShared(fd))
+    return CannotRead(
+        iPath, errno == EWOULDBLOCK
+                   ? "locked by a run appending to it for more than " +
+                         std::to_string(kLockWaitMs / 1000) + " s"
+                   : std::string("cannot lock it: ") + std::strerror(errno));
+  ZYNEscLineReader reader(fd, nullptr, kMaxLogLine);
+  ioCoverage.BeginLog(iPath);
+  std::string_view line;
+  std::int64_t iLine = 0, iFaultLine = 0;
+  std::string fault;
+  try {
+    while (reader.Next(line)) {
+      ++iLine;
+      if (!ioCoverage.ReadLine(line, iFaultLine, fault)) {
+        std::fprintf(stderr,
+                     "zynesc: coverage: cannot read %s, line %lld: %s\n",
+                     ZYNEscOneLineWord(iPath).c_str(),
+                     static_cast<long long>(iFaultLine), fault.c_str());
+        return false;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return CannotRead(iPath,
+                      "out of memory at line " + std::to_string(iLine + 1));
+  }
+  if (!reader.Error().empty()) return CannotRead(iPath, reader.Error());
+  if (reader.LineTooLong()) {
+    std::fprintf(stderr,
+                 "zynesc: coverage: cannot read %s, line %lld: a line longer "
+                 "than %zu bytes\n",
+                 ZYNEscOneLineWord(iPath).c_str(),
+                 static_cast<long long>(iLine + 1), kMaxLogLine);
     return false;
   }
-  int iLine = 0;
-  std::string fault;
-  if (ioCoverage.ReadLog(text, iLine, fault)) return true;
-  std::fprintf(stderr, "zynesc: coverage: cannot read %s, line %d: %s\n",
-               ZYNEscOneLineWord(iPath).c_str(), iLine, fault.c_str());
-  return false;
+  ioCoverage.EndLog();
+  return true;
+}
+
+// Reads the logs the words name into ioCoverage; false when one could not be
+// read (each said on standard error).
+bool ReadLogs(const std::vector<std::string>& iWords,
+              ZYNEscCoverage& ioCoverage) {
+  bool bAllRead = true;
+  for (const std::string& word : iWords)
+    for (const std::string& path : LogFiles(word))
+      bAllRead = ReadLogFile(path, ioCoverage) && bAllRead;
+  return bAllRead;
+}
+
+// Says, on one line, how many lines of a campaign's logs were skipped.
+void SaySkipped(const char* isWhich, const ZYNEscCampaignRuns& iCampaign) {
+  if (!iCampaign._nSkippedLines) return;
+  std::fprintf(stderr,
+               "zynesc: coverage: %s%s skipped, cut short by a run that "
+               "ended while appending (the first: %s, line %lld)\n",
+               isWhich,
+               ZYNEscCounted(iCampaign._nSkippedLines, "line", "lines").c_str(),
+               ZYNEscOneLineWord(iCampaign._FirstSkippedLog).c_str(),
+               static_cast<long long>(iCampaign._iFirstSkippedLine));
 }
 
 // The names NAME of the files NAME.json in the folders of
@@ -141,28 +306,42 @@ bool WriteLines(const std::vector<std::string>& iLines) {
 
 }  // namespace
 
-int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson) {
+int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
   // Reading a campaign's logs is not a run of the campaign.
   ZYNEscUseCampaignLog(nullptr);
-  const CoverageArgs args = ArgsOf(iCommand, ibJson);
-  ZYNEscCoverage coverage;
-  bool bAllRead = true;
-  for (const std::string& word : args._Logs)
-    for (const std::string& path : LogFiles(word))
-      bAllRead = ReadLog(path, coverage) && bAllRead;
-  if (!bAllRead) return kTrouble;
+  CoverageArgs args;
+  if (!ParseArgs(iArgs, args)) return kTrouble;
+  ZYNEscCoverage coverage, baseline;
+  const bool bAllRead = ReadLogs(args._Logs, coverage);
+  if (!ReadLogs(args._Baselines, baseline) || !bAllRead) return kTrouble;
   bool bAllFound = true;
   if (args._bDictionaries)
     bAllFound =
         AddDictionaries(args._DictionaryNames.empty() ? DictionariesOnPath()
                                                       : args._DictionaryNames,
                         coverage);
-  const ZYNEscCoverageReport report = coverage.Report();
+  ZYNEscCoverageReport report = coverage.Report();
+  if (!args._Baselines.empty())
+    ZYNEscCompareWithBaseline(baseline.Report(), report);
+  SaySkipped("", report._Campaign);
+  if (report._Baseline) SaySkipped("baseline: ", report._Baseline->_Campaign);
+  const ZYNEscCoverageView& view = args._View;
   const bool bWritten =
       args._HtmlFile.empty()
-          ? WriteLines(args._bJson ? ZYNEscCoverageJsonLines(report)
-                                   : ZYNEscCoverageTextLines(report))
-          : WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report));
+          ? WriteLines(ibJson || args._bJson
+                           ? ZYNEscCoverageJsonLines(report, view)
+                           : ZYNEscCoverageTextLines(report, view))
+          : WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report, view));
   if (!bWritten) return kTrouble;
-  return bAllFound ? kRead : kMissing;
+  bool bLost = false;
+  if (args._bFailOnRegression && report._Baseline->_nLost) {
+    bLost = true;
+    std::fprintf(stderr,
+                 "zynesc: coverage: %s against the baseline "
+                 "(--fail-on-regression)\n",
+                 ZYNEscCounted(report._Baseline->_nLost, "variable lost",
+                               "variables lost")
+                     .c_str());
+  }
+  return bAllFound && !bLost ? kRead : kMissing;
 }

@@ -39,6 +39,7 @@ struct CampaignLogState {
   std::string _Path;
   std::optional<std::string> _RecordMode;
   std::optional<std::string> _RecordDir;
+  std::optional<std::string> _RunLabel;  // ZYN_RUN_LABEL, when not empty
   // The decisions overrides gave: dictionary, variable, status.
   std::set<std::tuple<std::string, std::string, unsigned char>> _Overrides;
 };
@@ -69,9 +70,12 @@ void Start(const char* iPath) {
   delete s_pState;
   s_pState = nullptr;
   if (!iPath || !*iPath) return;
+  std::optional<std::string> label = SettingValue("ZYN_RUN_LABEL");
+  if (label && label->empty()) label.reset();
   s_pState = new CampaignLogState{Absolute(iPath),
                                   SettingValue("ZYN_RECORD_MODE"),
                                   SettingValue("ZYN_RECORD_DIR"),
+                                  std::move(label),
                                   {}};
 }
 
@@ -254,6 +258,12 @@ struct ZYNEscCampaignLogAccess {
     lines += std::to_string(iData._iMovraLevel);
     AppendKey(lines, "subLevel");
     lines += std::to_string(iData._iSubLevel);
+    // The test the run belongs to, for coverage per test; a run without
+    // one writes the record as before.
+    if (iState._RunLabel) {
+      AppendKey(lines, "label");
+      AppendJsonText(lines, *iState._RunLabel);
+    }
     lines += "}\n";
     for (int iDico = 1; iDico <= iData._Dicos.Size(); ++iDico) {
       const auto& dico =
