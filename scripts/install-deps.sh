@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what the build needs and this machine
-# lacks. Does nothing when everything is there.
+# lacks, and the browser test's puppeteer-core from the npm registry, as
+# pinned by tests/browser/package-lock.json. Does nothing when everything is
+# there.
 set -euo pipefail
 
 need=()
@@ -12,6 +14,10 @@ for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
 done
 # The benchmarks' peer map; the libraries never link it.
 have_pkg libabsl-dev || need+=(libabsl-dev)
+# The browser test: Debian's Chromium, driven from Node.
+have_pkg chromium || need+=(chromium)
+command -v node >/dev/null 2>&1 || need+=(nodejs)
+command -v npm >/dev/null 2>&1 || need+=(npm)
 if [ "${ZYN_WITH_FUZZ:-auto}" != "no" ] && command -v clang++ >/dev/null 2>&1; then
   have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)
 fi
@@ -23,4 +29,14 @@ if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+# puppeteer-core for the browser test, exactly as the lock file pins it (it
+# brings no browser of its own); installed again only when the lock changes.
+browser_tests="$(dirname "$0")/../tests/browser"
+lock_sum=$(sha256sum "$browser_tests/package-lock.json" | cut -d' ' -f1)
+if [ "$(cat "$browser_tests/node_modules/.zyn-lock-sum" 2>/dev/null)" != "$lock_sum" ]; then
+  echo "install-deps: installing the browser test's packages (npm ci)"
+  (cd "$browser_tests" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+  echo "$lock_sum" >"$browser_tests/node_modules/.zyn-lock-sum"
 fi
