@@ -1,10 +1,12 @@
 // The campaign log: a cached decision while the log is on, beside the same
 // without it (the log keeps nothing on a decision path); and zynesc's
-// coverage of 1,000 logs of 1,000 decisions each, beside the same lines
-// parsed by nlohmann and nothing else.
+// coverage of 1,000 logs of 1,000 decisions each from labelled runs against a
+// baseline of as many, beside the same lines parsed by nlohmann and nothing
+// else.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 #include "ZYNBenchDictionary.h"
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCoverage.h"
+#include "ZYNEscCoverageBaseline.h"
 #include "ZYNEscCoverageLines.h"
 #include "ZYNEscVariablesManager.h"
 
@@ -21,6 +24,7 @@ namespace zynbench {
 namespace {
 
 constexpr unsigned kOrderSeed = 20261226u;
+constexpr unsigned kBaselineSeed = 20261127u;
 
 // BM_IsActiveCached's loop, on the same dictionary (so that only the log
 // differs), with the campaign log on as ZYN_DECISION_LOG read at load would
@@ -39,17 +43,19 @@ void BM_IsActiveCachedWithoutCampaignLog(benchmark::State& ioState) {
   BenchAskDecidedVariables(ioState, "Cached", kOrderSeed);
 }
 
-// A campaign's logs as the library writes them: per log, one run record,
-// then 4 dictionaries of 250 decisions each, the variables drawn from 400
-// names per dictionary (8 to 40 bytes), in a random order, with a status
-// and a reason drawn at random. Built once.
-const std::vector<std::string>& CampaignLogs(int iLogs) {
-  static std::vector<std::string> s_Logs;
+// A campaign's logs as the library writes them: per log, one run record of
+// a run labelled with one of 200 test names drawn at random, then 4
+// dictionaries of 250 decisions each, the variables drawn from 400 names per
+// dictionary (8 to 40 bytes), in a random order, with a status and a reason
+// drawn at random. Built once per seed.
+const std::vector<std::string>& CampaignLogs(int iLogs, unsigned iSeed) {
+  static std::map<unsigned, std::vector<std::string>> s_Campaigns;
+  std::vector<std::string>& s_Logs = s_Campaigns[iSeed];
   if (static_cast<int>(s_Logs.size()) == iLogs) return s_Logs;
   static const char* const kReasons[] = {"NotActive",  "Level",
                                          "OwnSetting", "GlobalVariable",
                                          "ForcedOff",  "Replayed"};
-  std::mt19937 random(kOrderSeed);
+  std::mt19937 random(iSeed);
   s_Logs.clear();
   for (int iLog = 0; iLog < iLogs; ++iLog) {
     std::string log =
@@ -57,7 +63,8 @@ const std::vector<std::string>& CampaignLogs(int iLogs) {
         R"(,"time":"2026-12-26T01:00:00Z","program":"shipping_tests",)"
         R"("harness":true,"recordCapture":false,"recordMode":"replay",)"
         R"("recordDir":"/data/odt/)" +
-        std::to_string(iLog) + R"(","level":1,"subLevel":0})" + "\n";
+        std::to_string(iLog) + R"(","level":1,"subLevel":0,"label":"test_)" +
+        std::to_string(random() % 200) + R"("})" + "\n";
     for (int iDico = 0; iDico < 4; ++iDico) {
       const std::string dico = "CampaignDictionary" + std::to_string(iDico);
       log += R"({"record":"dictionary","dictionary":")" + dico +
@@ -83,43 +90,59 @@ std::size_t LineCount(const std::vector<std::string>& iLogs) {
   return n;
 }
 
-// zynesc coverage of the logs, read from memory: every log read, the
-// report sorted and its text lines made.
+// zynesc coverage --by-label --baseline of the logs, read from memory:
+// every log of both campaigns read, both reports sorted, compared, and the
+// text lines made with the labels.
 void BM_CoverageOfLogs(benchmark::State& ioState) {
-  const std::vector<std::string>& logs =
-      CampaignLogs(static_cast<int>(ioState.range(0)));
+  const int nLogs = static_cast<int>(ioState.range(0));
+  const std::vector<std::string>& logs = CampaignLogs(nLogs, kOrderSeed);
+  const std::vector<std::string>& old = CampaignLogs(nLogs, kBaselineSeed);
   for (auto _ : ioState) {
-    ZYNEscCoverage coverage;
+    ZYNEscCoverage coverage, baseline;
     std::int64_t iLine = 0;
     std::string fault;
     for (const std::string& log : logs)
       if (!coverage.ReadLog(log, iLine, fault)) ioState.SkipWithError("fault");
-    std::vector<std::string> lines = ZYNEscCoverageTextLines(coverage.Report());
+    for (const std::string& log : old)
+      if (!baseline.ReadLog(log, iLine, fault)) ioState.SkipWithError("fault");
+    ZYNEscCoverageReport report = coverage.Report();
+    ZYNEscCompareWithBaseline(baseline.Report(), report);
+    std::vector<std::string> lines =
+        ZYNEscCoverageTextLines(report, ZYNEscCoverageView{true});
     benchmark::DoNotOptimize(lines.data());
   }
-  ioState.SetItemsProcessed(ioState.iterations() *
-                            static_cast<std::int64_t>(LineCount(logs)));
+  ioState.SetItemsProcessed(
+      ioState.iterations() *
+      static_cast<std::int64_t>(LineCount(logs) + LineCount(old)));
 }
 
-// The floor: each line of the same logs parsed by nlohmann, nothing else.
-void BM_JsonLinesParseFloor(benchmark::State& ioState) {
-  const std::vector<std::string>& logs =
-      CampaignLogs(static_cast<int>(ioState.range(0)));
-  for (auto _ : ioState) {
-    for (const std::string& log : logs) {
-      std::string_view text = log;
-      while (!text.empty()) {
-        const std::size_t eol = text.find('\n');
-        const std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol == std::string_view::npos ? text.size()
-                                                         : eol + 1);
-        nlohmann::json record = nlohmann::json::parse(line);
-        benchmark::DoNotOptimize(record);
-      }
+// Each line of the logs parsed by nlohmann, nothing else.
+void ParseLines(const std::vector<std::string>& iLogs) {
+  for (const std::string& log : iLogs) {
+    std::string_view text = log;
+    while (!text.empty()) {
+      const std::size_t eol = text.find('\n');
+      const std::string_view line = text.substr(0, eol);
+      text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+      nlohmann::json record = nlohmann::json::parse(line);
+      benchmark::DoNotOptimize(record);
     }
   }
-  ioState.SetItemsProcessed(ioState.iterations() *
-                            static_cast<std::int64_t>(LineCount(logs)));
+}
+
+// The floor: each line of the same logs of both campaigns parsed by
+// nlohmann, nothing else.
+void BM_JsonLinesParseFloor(benchmark::State& ioState) {
+  const int nLogs = static_cast<int>(ioState.range(0));
+  const std::vector<std::string>& logs = CampaignLogs(nLogs, kOrderSeed);
+  const std::vector<std::string>& old = CampaignLogs(nLogs, kBaselineSeed);
+  for (auto _ : ioState) {
+    ParseLines(logs);
+    ParseLines(old);
+  }
+  ioState.SetItemsProcessed(
+      ioState.iterations() *
+      static_cast<std::int64_t>(LineCount(logs) + LineCount(old)));
 }
 
 BENCHMARK(BM_IsActiveCachedWithCampaignLog)->Arg(10)->Arg(1000)->Arg(100000);

@@ -1,4 +1,5 @@
-// Fuzz target: zynesc coverage's reading of decision logs.
+// Fuzz target: zynesc coverage's reading of decision logs, and the report,
+// the comparison and the page made of whatever was read.
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "ZYNEscCoverage.h"
+#include "ZYNEscCoverageBaseline.h"
 #include "ZYNEscCoverageHtml.h"
 #include "ZYNEscCoverageLines.h"
 #include "ZYNFuzzTargets.h"
@@ -35,6 +37,15 @@ int DecisionLog(const std::uint8_t* ipData, std::size_t iSize) {
   for (const std::string& line : jsonLines)
     ZYN_FUZZ_CHECK(nlohmann::json::parse(line, nullptr, false).is_object());
   ZYN_FUZZ_CHECK(!ZYNEscCoverageHtmlPage(report).empty());
+  // Against itself, nothing is lost or new; with the labels and the
+  // comparison, the text and the JSON still go line for line.
+  ZYNEscCoverageReport compared = report;
+  ZYNEscCompareWithBaseline(report, compared);
+  ZYN_FUZZ_CHECK(compared._Baseline && compared._Baseline->_Changes.empty());
+  const ZYNEscCoverageView byLabel{true};
+  ZYN_FUZZ_CHECK(ZYNEscCoverageTextLines(compared, byLabel).size() ==
+                 ZYNEscCoverageJsonLines(compared, byLabel).size());
+  ZYN_FUZZ_CHECK(!ZYNEscCoverageHtmlPage(compared, byLabel).empty());
   if (!bRead) return 0;
   // A log read whole, read a second time, counts every run twice.
   ZYN_FUZZ_CHECK(coverage.ReadLog(text, iLine, fault));

@@ -78,6 +78,8 @@ TEST(ZYNEscCompletion, CompletesOptionsCommandsDictionariesAndVariables) {
       {"zynesc coverage -", "--json\n--html\n--dictionaries\n"},
       {"zynesc coverage FILES/capt", "FILES/capture.ver\n"},
       {"zynesc coverage --html FILES/capt", "FILES/capture.ver\n"},
+      {"zynesc coverage --b", "--by-label\n--baseline\n"},
+      {"zynesc coverage --baseline FILES/capt", "FILES/capture.ver\n"},
       {"zynesc --json coverage FILES --dictionaries Ca", "Cart\nCatalog\n"},
       {"zynesc frobnicate ", ""},
   };

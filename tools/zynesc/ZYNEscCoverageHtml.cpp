@@ -158,6 +158,12 @@ const char kScript[] = R"(<script>
   var shown = document.getElementById("filter-shown");
   var rows = document.querySelectorAll("table.coverage tbody tr");
   box.hidden = false;
+  // A print shows the lists a reader would otherwise open.
+  window.addEventListener("beforeprint", function () {
+    document.querySelectorAll("details").forEach(function (details) {
+      details.open = true;
+    });
+  });
   filter.addEventListener("input", function () {
     var wanted = filter.value.toLowerCase();
     var count = 0;
