@@ -556,7 +556,8 @@ TEST_F(ZYNEscCoverageTool, ALogCutShortIsReadAndALockedOneWaitedFor) {
 
 // Many runs appending to one log at once: every run's records whole and
 // together, none lost. Each run decides a dictionary of its own, of long
-// names, so that its lines span many pages.
+// names, so that its lines span many pages. Coverage read meanwhile sees
+// whole runs only.
 TEST_F(ZYNEscCoverageTool, RunsAppendingAtOnceNeitherTearNorInterleave) {
   constexpr int kRuns = 16;
   constexpr int kVariables = 300;
@@ -572,13 +573,41 @@ TEST_F(ZYNEscCoverageTool, RunsAppendingAtOnceNeitherTearNorInterleave) {
               std::string(" >/dev/null &\n");
   }
   const fs::path log = m_Temp.Path() / "shared.log";
+  std::ofstream{log};
+  // Reads while the runs append, and one after they all ended.
+  constexpr int kReads = 12;
+  const auto readFile = [&](int iRead) {
+    return m_Temp.Path() / ("read" + std::to_string(iRead));
+  };
+  std::string reads;
+  for (int iRead = 0; iRead <= kReads; ++iRead)
+    reads += std::string(iRead == kReads ? "wait\n" : "") +
+             ZYNESC " coverage " + log.string() + " >" +
+             readFile(iRead).string() + " || exit 9\n";
   zyntest::EnvChanges env = zyntest::CleanHarnessEnv();
   env["ZYN_DICTIONARY_PATH"] = m_A.string();
   env["ZYN_DECISION_LOG"] = log.string();
   const ProcessResult all =
-      zyntest::RunProcess({"/bin/sh", "-c", script + "wait\n"}, env);
+      zyntest::RunProcess({"/bin/sh", "-c", script + reads}, env);
   ASSERT_EQ(all.exitStatus, 0) << all.err;
   EXPECT_EQ(all.err, "");
+  const std::regex kSummary(
+      "P[0-9]+: loaded by ([0-9]+) runs?, ([0-9]+) asked.*");
+  for (int iRead = 0; iRead <= kReads; ++iRead) {
+    std::istringstream read(ReadFile(readFile(iRead)));
+    int nSummaries = 0;
+    for (std::string line; std::getline(read, line);) {
+      std::smatch match;
+      if (!std::regex_match(line, match, kSummary)) continue;
+      ++nSummaries;
+      EXPECT_EQ(match[1].str() + " " + match[2].str(),
+                "1 " + std::to_string(kVariables))
+          << line;
+    }
+    if (iRead == kReads) {
+      EXPECT_EQ(nSummaries, kRuns);
+    }
+  }
 
   std::istringstream lines(ReadFile(log));
   std::string line, runDictionary;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <set>
 #include <thread>
@@ -169,10 +170,10 @@ bool CannotRead(const std::string& iPath, const std::string& iWhy) {
   return false;
 }
 
-// Reads one log into ioCoverage a line at a time, under a shared lock;
-// false, with one line on standard error naming the file (and the line),
-// when it cannot be read or parsed. Only a regular file is read: a FIFO or a
-// device could block or never end.
+// Reads one log into ioCoverage a line at a time, up to its size under a
+// shared lock; false, with one line on standard error naming the file (and the
+// line), when it cannot be read or parsed. Only a regular file is read: a FIFO
+// or a device could block or never end.
 bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
   const int fd =
       ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -184,20 +185,33 @@ bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return CannotRead(iPath, std::strerror(errno));
   if (!S_ISREG(status.st_mode)) return CannotRead(iPath, "not a regular file");
+  // Runs append whole under an exclusive lock: the size seen under a shared
+  // one ends after a whole run. Only that much is read, and the lock is let
+  // go at once, so that a long read never makes a run wait for its append.
   if (!LockShared(fd))
     return CannotRead(
         iPath, errno == EWOULDBLOCK
                    ? "locked by a run appending to it for more than " +
                          std::to_string(kLockWaitMs / 1000) + " s"
                    : std::string("cannot lock it: ") + std::strerror(errno));
+  const bool bSized = ::fstat(fd, &status) == 0;
+  const int iSizeError = errno;
+  ::flock(fd, LOCK_UN);
+  if (!bSized) return CannotRead(iPath, std::strerror(iSizeError));
+  // A file of the system (/proc) says 0 whatever it holds: read to its end.
+  const auto end = status.st_size > 0
+                       ? static_cast<std::uint64_t>(status.st_size)
+                       : std::numeric_limits<std::uint64_t>::max();
   ZYNEscLineReader reader(fd, nullptr, kMaxLogLine);
   ioCoverage.BeginLog(iPath);
   std::string_view line;
   std::int64_t iLine = 0, iFaultLine = 0;
+  std::uint64_t offset = 0;  // where the next line starts
   std::string fault;
   try {
-    while (reader.Next(line)) {
+    while (offset < end && reader.Next(line)) {
       ++iLine;
+      offset += line.size() + 1;
       if (!ioCoverage.ReadLine(line, iFaultLine, fault)) {
         std::fprintf(stderr,
                      "zynesc: coverage: cannot read %s, line %lld: %s\n",
@@ -306,9 +320,9 @@ bool WriteLines(const std::vector<std::string>& iLines) {
 
 }  // namespace
 
-int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
-  // Reading a campaign's logs is not a run of the campaign.
-  ZYNEscUseCampaignLog(nullptr);
+namespace {
+
+int RunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
   CoverageArgs args;
   if (!ParseArgs(iArgs, args)) return kTrouble;
   ZYNEscCoverage coverage, baseline;
@@ -344,4 +358,18 @@ int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
                      .c_str());
   }
   return bAllFound && !bLost ? kRead : kMissing;
+}
+
+}  // namespace
+
+int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
+  // Reading a campaign's logs is not a run of the campaign.
+  ZYNEscUseCampaignLog(nullptr);
+  try {
+    return RunCoverage(iArgs, ibJson);
+  } catch (const std::bad_alloc&) {
+    // A line in a log names the file itself; here the report outgrew memory.
+    std::fprintf(stderr, "zynesc: coverage: out of memory making the report\n");
+    return kTrouble;
+  }
 }
