@@ -106,21 +106,12 @@ ZYNEscVariableState ZYNEscStateOf(const ZYNEscVariableCoverage& iCoverage) {
                             : ZYNEscVariableState::Inactive;
 }
 
-std::size_t ZYNEscCoverage::ReasonId(const std::string& iReason) {
-  const auto it = m_ReasonIds.find(iReason);
-  if (it != m_ReasonIds.end()) return it->second;
-  const std::size_t id = m_ReasonNames.size();
-  m_ReasonNames.push_back(iReason);
-  m_ReasonIds.emplace(iReason, id);
-  return id;
-}
-
-std::size_t ZYNEscCoverage::LabelId(const std::string& iLabel) {
-  const auto it = m_LabelIds.find(iLabel);
-  if (it != m_LabelIds.end()) return it->second;
-  const std::size_t id = m_LabelNames.size();
-  m_LabelNames.push_back(iLabel);
-  m_LabelIds.emplace(iLabel, id);
+std::size_t ZYNEscCoverage::Interned(Names& ioNames, const std::string& iName) {
+  const auto it = ioNames._Ids.find(iName);
+  if (it != ioNames._Ids.end()) return it->second;
+  const std::size_t id = ioNames._Names.size();
+  ioNames._Names.push_back(iName);
+  ioNames._Ids.emplace(iName, id);
   return id;
 }
 
@@ -187,7 +178,8 @@ bool ZYNEscCoverage::ReadLine(std::string_view iLine, std::int64_t& oLine,
       return false;
     m_iRun = m_nRuns++;
     ++m_Campaign._Logs.back()._nRuns;
-    m_iRunLabel = pLabel ? LabelId(pLabel->get_ref<const std::string&>()) : 0;
+    m_iRunLabel =
+        pLabel ? Interned(m_Labels, pLabel->get_ref<const std::string&>()) : 0;
     const Json* pHarness = OptionalField(*record, "harness", Kind::Boolean);
     const Json* pMode = OptionalField(*record, "recordMode", Kind::String);
     const Json* pCapture =
@@ -252,7 +244,8 @@ bool ZYNEscCoverage::ReadLine(std::string_view iLine, std::int64_t& oLine,
     AddLabel(counts._InactiveLabels, counts._iLastInactiveRun, m_iRun,
              m_iRunLabel);
   }
-  const std::size_t reason = ReasonId(pReason->get_ref<const std::string&>());
+  const std::size_t reason =
+      Interned(m_Reasons, pReason->get_ref<const std::string&>());
   if (std::find(counts._Reasons.begin(), counts._Reasons.end(), reason) ==
       counts._Reasons.end())
     counts._Reasons.push_back(reason);
@@ -272,7 +265,7 @@ ZYNEscRunLabels ZYNEscCoverage::Labels(std::vector<std::size_t> iIds) const {
     if (id == 0)
       labels._bUnlabelled = true;
     else
-      labels._Names.push_back(m_LabelNames[id]);
+      labels._Names.push_back(m_Labels._Names[id]);
   }
   std::sort(labels._Names.begin(), labels._Names.end());
   return labels;
@@ -293,7 +286,7 @@ ZYNEscCoverageReport ZYNEscCoverage::Report() const {
       coverage._nActive = varCounts._nActive;
       coverage._nInactive = varCounts._nInactive;
       for (std::size_t id : varCounts._Reasons)
-        coverage._Reasons.push_back(m_ReasonNames[id]);
+        coverage._Reasons.push_back(m_Reasons._Names[id]);
       std::sort(coverage._Reasons.begin(), coverage._Reasons.end());
       coverage._ActiveLabels = Labels(varCounts._ActiveLabels);
       coverage._InactiveLabels = Labels(varCounts._InactiveLabels);

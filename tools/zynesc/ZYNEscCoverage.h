@@ -143,7 +143,7 @@ class ZYNEscCoverage {
   ZYNEscCoverageReport Report() const;
 
  private:
-  // Labels are numbered from 1 in m_LabelNames; 0 is a run without one. A
+  // Labels are numbered from 1 in m_Labels; 0 is a run without one. A
   // state's list gets a run's label once per run, so it stays small when
   // many runs share their label.
   struct VariableCounts {
@@ -153,7 +153,7 @@ class ZYNEscCoverage {
     std::int64_t _iLastRun = -1;          // the last run counted in _nRuns
     std::int64_t _iLastActiveRun = -1;    // the last run in _ActiveLabels
     std::int64_t _iLastInactiveRun = -1;  // the last run in _InactiveLabels
-    std::vector<std::size_t> _Reasons;    // ids in m_ReasonNames
+    std::vector<std::size_t> _Reasons;    // ids in m_Reasons
     std::vector<std::size_t> _ActiveLabels;
     std::vector<std::size_t> _InactiveLabels;
   };
@@ -166,15 +166,17 @@ class ZYNEscCoverage {
 
   bool ReadRecord(std::string_view iLine, std::string& oError);
   void SkipHeldLine();
-  std::size_t ReasonId(const std::string& iReason);
-  std::size_t LabelId(const std::string& iLabel);
+  // Texts seen many times, each kept once and numbered in order.
+  struct Names {
+    std::unordered_map<std::string, std::size_t> _Ids;
+    std::vector<std::string> _Names;
+  };
+  static std::size_t Interned(Names& ioNames, const std::string& iName);
   ZYNEscRunLabels Labels(std::vector<std::size_t> iIds) const;
 
   std::unordered_map<std::string, DictionaryCounts> m_Dictionaries;
-  std::unordered_map<std::string, std::size_t> m_ReasonIds;
-  std::vector<std::string> m_ReasonNames;
-  std::unordered_map<std::string, std::size_t> m_LabelIds;
-  std::vector<std::string> m_LabelNames{""};
+  Names m_Reasons;
+  Names m_Labels{{}, {""}};
   ZYNEscCampaignRuns m_Campaign;
   std::int64_t m_nRuns = 0;
   // The log being read: the run its records belong to (-1 before its first

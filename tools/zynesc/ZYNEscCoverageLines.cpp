@@ -15,19 +15,27 @@ std::string Dumped(const OrderedJson& iObject) {
   return iObject.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-const char* StateName(State ieState) {
+// A state's name in the JSON Lines and its words in the text.
+struct StateWords {
+  const char* _Name;
+  const char* _Text;
+};
+
+StateWords WordsOf(State ieState) {
   switch (ieState) {
     case State::Both:
-      return "both";
+      return {"both", "both states"};
     case State::Active:
-      return "active";
+      return {"active", "active only"};
     case State::Inactive:
-      return "inactive";
+      return {"inactive", "inactive only"};
     case State::Never:
       break;
   }
-  return "never";
+  return {"never", "never asked"};
 }
+
+const char* StateName(State ieState) { return WordsOf(ieState)._Name; }
 
 std::int64_t VariableCount(const ZYNEscDictionaryCoverage& iDico) {
   return static_cast<std::int64_t>(iDico._Asked.size()) +
@@ -72,17 +80,7 @@ OrderedJson CampaignJson(const char* isWhich,
 }  // namespace
 
 const char* ZYNEscCoverageStateText(State ieState) {
-  switch (ieState) {
-    case State::Both:
-      return "both states";
-    case State::Active:
-      return "active only";
-    case State::Inactive:
-      return "inactive only";
-    case State::Never:
-      break;
-  }
-  return "never asked";
+  return WordsOf(ieState)._Text;
 }
 
 std::int64_t ZYNEscCoverageGaps(const ZYNEscDictionaryCoverage& iDico) {
