@@ -56,8 +56,16 @@ bool NextBlock(const std::string& iPage, std::size_t iFrom, std::string& oText,
   return true;
 }
 
+// A line with each time of day in UTC (2026-12-26T07:30:00Z, a run's time)
+// written TIME: a page shows the time of the run it was written from.
+std::string Timeless(const std::string& iLine) {
+  static const std::regex kTime(
+      "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
+  return std::regex_replace(iLine, kTime, "TIME");
+}
+
 // Whether the lines shown match the lines printed, a shown line starting with
-// "..." matching any run of printed lines.
+// "..." matching any run of printed lines, a time any time.
 bool Matches(const std::vector<std::string>& iShown, std::size_t iS,
              const std::vector<std::string>& iPrinted, std::size_t iP) {
   if (iS == iShown.size()) return iP == iPrinted.size();
@@ -66,7 +74,8 @@ bool Matches(const std::vector<std::string>& iShown, std::size_t iS,
       if (Matches(iShown, iS + 1, iPrinted, p)) return true;
     return false;
   }
-  return iP < iPrinted.size() && iShown[iS] == iPrinted[iP] &&
+  return iP < iPrinted.size() &&
+         Timeless(iShown[iS]) == Timeless(iPrinted[iP]) &&
          Matches(iShown, iS + 1, iPrinted, iP + 1);
 }
 
