@@ -255,12 +255,14 @@ Campaign log and coverage (`bench/ZYNCampaignLogBench.cpp`):
 `BM_IsActiveCachedWithCampaignLog/N` asks every decided variable in a seeded
 random order while the campaign log is on (as `ZYN_DECISION_LOG` read at
 load turns it on), beside `BM_IsActiveCachedWithoutCampaignLog/N`, the same
-loop with it off. `BM_CoverageOfLogs/1000`: what `zynesc coverage` does with
-1,000 logs of one run each (4 dictionaries of 250 decisions, names of 8 to
-40 bytes drawn from 400 per dictionary in a random order, random statuses
-and reasons), read from memory: every line read, the report sorted and its
-text lines made; beside `BM_JsonLinesParseFloor/1000`, each line of the same
-logs parsed by nlohmann and nothing else.
+loop with it off. `BM_CoverageOfLogs/1000`: what `zynesc coverage
+--by-label --baseline` does with 1,000 logs of one labelled run each (a test
+name drawn from 200; 4 dictionaries of 250 decisions, names of 8 to 40 bytes
+drawn from 400 per dictionary in a random order, random statuses and
+reasons) against a baseline of 1,000 more, read from memory: every line of
+both read, both reports sorted and compared, the text lines made with the
+labels; beside `BM_JsonLinesParseFloor/1000`, each line of the same logs of
+both campaigns parsed by nlohmann and nothing else.
 
 JSON dictionaries (`bench/ZYNJsonDictionaryBench.cpp`):
 `BM_JsonDictionaryLoad/N` creates a dictionary from its file on disk
