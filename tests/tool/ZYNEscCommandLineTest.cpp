@@ -254,6 +254,14 @@ TEST(ZYNEscCommandLine, ACommandAloneReadsItsOptionsFromItsRow) {
         {"--dictionaries", "A"},
         {"--json", ""},
         {"--dictionaries", "B"}}},
+      // --baseline each time it is given, the flags anywhere.
+      {{"coverage", "--baseline", "old1", "--by-label", "L", "--baseline",
+        "old2", "--fail-on-regression"},
+       {"L"},
+       {{"--baseline", "old1"},
+        {"--by-label", ""},
+        {"--baseline", "old2"},
+        {"--fail-on-regression", ""}}},
       // "--" ends the options: a log may start with "--".
       {{"coverage", "--", "--odd.log"}, {"--odd.log"}, {}},
       {{"coverage", "-", "-x"}, {"-", "-x"}, {}},
@@ -271,7 +279,8 @@ TEST(ZYNEscCommandLine, ACommandAloneReadsItsOptionsFromItsRow) {
     EXPECT_EQ(options, c._Options) << testing::PrintToString(c._Args);
   }
   const std::string coverageUsage =
-      " (usage: zynesc [--json] coverage [--json] [--html FILE] LOG... "
+      " (usage: zynesc [--json] coverage [--json] [--html FILE] [--by-label] "
+      "[--baseline OLD]... [--fail-on-regression] LOG... "
       "[--dictionaries [NAME...]])";
   const std::pair<Words, std::string> bad[] = {
       {{"coverage"}, "coverage: no log given" + coverageUsage},

@@ -75,7 +75,9 @@ TEST(ZYNEscCompletion, CompletesOptionsCommandsDictionariesAndVariables) {
       {"zynesc header Cart --n", "--namespace\n"},
       {"zynesc header Cart -o FILES/capt", "FILES/capture.ver\n"},
       {"zynesc coverage --d", "--dictionaries\n"},
-      {"zynesc coverage -", "--json\n--html\n--dictionaries\n"},
+      {"zynesc coverage -",
+       "--json\n--html\n--by-label\n--baseline\n--fail-on-regression\n"
+       "--dictionaries\n"},
       {"zynesc coverage FILES/capt", "FILES/capture.ver\n"},
       {"zynesc coverage --html FILES/capt", "FILES/capture.ver\n"},
       {"zynesc coverage --b", "--by-label\n--baseline\n"},

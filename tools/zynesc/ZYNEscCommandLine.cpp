@@ -474,9 +474,11 @@ Settings (environment variables):
                         JSON Lines, at the end of the run (see coverage); a
                         regular file named without a link
   ZYN_DECISION_LOG_LOCK_WAIT_MS  longest wait for the log's lock, in
-                        milliseconds (default 2000)
+                        milliseconds (default 2000), appending or reading
   ZYN_VARIABLES_THREADS shared: any number of threads may call the library at
                         once (default: one thread at a time)
+  ZYN_RUN_LABEL         the test a run belongs to, written in its run record
+                        of the decision log (coverage --by-label)
   TSW_ODT_IN            set: the run is under the test harness (traces,
                         record/replay of statuses)
   ZYNRECORDCAPTURE      set: the run records a test scenario (strict checks)

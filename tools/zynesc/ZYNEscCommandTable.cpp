@@ -24,6 +24,10 @@ constexpr ZYNEscWordShape kLogs[] = {{"LOG", Kind::File}};
 constexpr ZYNEscOptionShape kCoverageOptions[] = {
     {"--json", Takes::Flag, "", Kind::Text, nullptr},
     {"--html", Takes::Value, "FILE", Kind::File, "a file"},
+    {"--by-label", Takes::Flag, "", Kind::Text, nullptr},
+    {"--baseline", Takes::Values, "OLD", Kind::File,
+     "a log or a folder of logs"},
+    {"--fail-on-regression", Takes::Flag, "", Kind::Text, nullptr},
     {"--dictionaries", Takes::Rest, "NAME", Kind::Dictionary, nullptr},
 };
 
@@ -117,14 +121,20 @@ constexpr ZYNEscCommandRow kCommands[] = {
      ._bMore = true,
      ._Options = kCoverageOptions,
      ._pSummary = "what the decision logs of ZYN_DECISION_LOG\n"
-                  "(files or folders of them) say: per variable,\n"
-                  "the runs that asked it, its active and\n"
-                  "inactive counts and reasons; --dictionaries\n"
-                  "[NAME...] adds the variables no run asked\n"
-                  "(default: every dictionary of\n"
-                  "ZYN_DICTIONARY_PATH); --html FILE writes a\n"
-                  "page with sortable tables; status 0 read, 1 a\n"
-                  "dictionary not found, 2 unreadable",
+                  "(files or folders of them) say: the campaign,\n"
+                  "a headline per dictionary (gaps first), then\n"
+                  "per variable the runs that asked it, its\n"
+                  "active and inactive counts and reasons;\n"
+                  "--dictionaries [NAME...] adds the variables\n"
+                  "no run asked (default: every dictionary of\n"
+                  "ZYN_DICTIONARY_PATH); --by-label the labels\n"
+                  "(ZYN_RUN_LABEL) of the runs per state;\n"
+                  "--baseline OLD (repeated) what was lost and\n"
+                  "what is new since the campaign of OLD;\n"
+                  "--html FILE writes a page with sortable\n"
+                  "tables; status 0 read, 1 a dictionary not\n"
+                  "found (or, with --fail-on-regression,\n"
+                  "something lost), 2 unreadable",
      ._pRunAlone = ZYNEscRunCoverage,
      ._pTooFew = "no log given"},
     {._Name = "header",

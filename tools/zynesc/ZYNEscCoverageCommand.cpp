@@ -21,6 +21,7 @@
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscCommandTable.h"
 #include "ZYNEscCounted.h"
 #include "ZYNEscCoverage.h"
 #include "ZYNEscCoverageBaseline.h"
@@ -45,11 +46,8 @@ constexpr std::size_t kMaxLogLine = 16 * 1024 * 1024;
 // How long a log's lock is waited for, a run appending to it holding it.
 constexpr int kLockWaitMs = 2000;
 
-constexpr const char kUsage[] =
-    "usage: zynesc [--json] coverage [--json] [--html FILE] [--by-label] "
-    "[--baseline OLD]... [--fail-on-regression] LOG... "
-    "[--dictionaries [NAME...]]";
-
+// The command's words, as the command line's reading checked them against
+// the command's row of the command table.
 struct CoverageArgs {
   bool _bJson = false;
   std::string _HtmlFile;  // empty: no page
@@ -61,76 +59,18 @@ struct CoverageArgs {
   std::vector<std::string> _DictionaryNames;  // empty: all on the path
 };
 
-// One option of the command: its name, the word it takes (null: none) and
-// what it sets.
-struct CoverageOption {
-  const char* _Name;
-  const char* _Value;
-  void (*_Apply)(CoverageArgs& ioArgs, const std::string& iValue);
-};
-
-constexpr CoverageOption kOptions[] = {
-    {"--json", nullptr,
-     [](CoverageArgs& ioArgs, const std::string&) { ioArgs._bJson = true; }},
-    {"--html", "a file",
-     [](CoverageArgs& ioArgs, const std::string& iValue) {
-       ioArgs._HtmlFile = iValue;
-     }},
-    {"--by-label", nullptr,
-     [](CoverageArgs& ioArgs, const std::string&) {
-       ioArgs._View._bByLabel = true;
-     }},
-    {"--baseline", "a log or a folder of logs",
-     [](CoverageArgs& ioArgs, const std::string& iValue) {
-       ioArgs._Baselines.push_back(iValue);
-     }},
-    {"--fail-on-regression", nullptr,
-     [](CoverageArgs& ioArgs, const std::string&) {
-       ioArgs._bFailOnRegression = true;
-     }},
-    {"--dictionaries", nullptr,
-     [](CoverageArgs& ioArgs, const std::string&) {
-       ioArgs._bDictionaries = true;
-     }},
-};
-
-int UsageError(const std::string& isText) {
-  std::fprintf(stderr, "zynesc: coverage: %s (%s)\n", isText.c_str(), kUsage);
-  return kTrouble;
-}
-
-// The words after "coverage", or false with the usage line written.
-bool ParseArgs(const std::vector<std::string>& iArgs, CoverageArgs& oArgs) {
-  for (std::size_t i = 0; i < iArgs.size(); ++i) {
-    const std::string& word = iArgs[i];
-    const auto pOption = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                      [&word](const CoverageOption& iOption) {
-                                        return word == iOption._Name;
-                                      });
-    if (pOption == std::end(kOptions)) {
-      (oArgs._bDictionaries ? oArgs._DictionaryNames : oArgs._Logs)
-          .push_back(word);
-      continue;
-    }
-    std::string value;
-    if (pOption->_Value) {
-      if (++i == iArgs.size() || iArgs[i].empty()) {
-        UsageError(std::string(pOption->_Name) + " takes " + pOption->_Value);
-        return false;
-      }
-      value = iArgs[i];
-    }
-    pOption->_Apply(oArgs, value);
-  }
-  if (oArgs._Logs.empty()) {
-    UsageError("no log given");
-    return false;
-  }
-  if (oArgs._bFailOnRegression && oArgs._Baselines.empty()) {
-    UsageError("--fail-on-regression needs --baseline");
-    return false;
-  }
-  return true;
+CoverageArgs ArgsOf(const ZYNEscCommand& iCommand, bool ibJson) {
+  CoverageArgs args;
+  args._bJson = ibJson || iCommand.Has("--json");
+  const std::vector<std::string> html = iCommand.Values("--html");
+  if (!html.empty()) args._HtmlFile = html.back();
+  args._View._bByLabel = iCommand.Has("--by-label");
+  args._Baselines = iCommand.Values("--baseline");
+  args._bFailOnRegression = iCommand.Has("--fail-on-regression");
+  args._Logs = iCommand._Args;
+  args._bDictionaries = iCommand.Has("--dictionaries");
+  args._DictionaryNames = iCommand.Values("--dictionaries");
+  return args;
 }
 
 // The files a word names: itself, or every regular file under the folder
@@ -322,9 +262,16 @@ bool WriteLines(const std::vector<std::string>& iLines) {
 
 namespace {
 
-int RunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
-  CoverageArgs args;
-  if (!ParseArgs(iArgs, args)) return kTrouble;
+int RunCoverage(const ZYNEscCommand& iCommand, bool ibJson) {
+  const CoverageArgs args = ArgsOf(iCommand, ibJson);
+  // What the table's options cannot say: a comparison needs its baseline.
+  if (args._bFailOnRegression && args._Baselines.empty()) {
+    std::fprintf(stderr,
+                 "zynesc: coverage: --fail-on-regression needs --baseline "
+                 "(usage: zynesc [--json] coverage %s)\n",
+                 ZYNEscUsageWords(*iCommand._pRow).c_str());
+    return kTrouble;
+  }
   ZYNEscCoverage coverage, baseline;
   const bool bAllRead = ReadLogs(args._Logs, coverage);
   if (!ReadLogs(args._Baselines, baseline) || !bAllRead) return kTrouble;
@@ -342,9 +289,8 @@ int RunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
   const ZYNEscCoverageView& view = args._View;
   const bool bWritten =
       args._HtmlFile.empty()
-          ? WriteLines(ibJson || args._bJson
-                           ? ZYNEscCoverageJsonLines(report, view)
-                           : ZYNEscCoverageTextLines(report, view))
+          ? WriteLines(args._bJson ? ZYNEscCoverageJsonLines(report, view)
+                                   : ZYNEscCoverageTextLines(report, view))
           : WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report, view));
   if (!bWritten) return kTrouble;
   bool bLost = false;
@@ -362,11 +308,11 @@ int RunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
 
 }  // namespace
 
-int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson) {
+int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson) {
   // Reading a campaign's logs is not a run of the campaign.
   ZYNEscUseCampaignLog(nullptr);
   try {
-    return RunCoverage(iArgs, ibJson);
+    return RunCoverage(iCommand, ibJson);
   } catch (const std::bad_alloc&) {
     // A line in a log names the file itself; here the report outgrew memory.
     std::fprintf(stderr, "zynesc: coverage: out of memory making the report\n");

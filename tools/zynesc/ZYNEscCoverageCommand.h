@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-// Runs the command on its words after "coverage": LOG... (a folder stands
-// for every regular file under it, in name order), --json, --html FILE,
+#include "ZYNEscCommandLine.h"
+
+// Runs the command, its words checked by the command line's reading as its
+// row of the command table says: LOG... (a folder stands for every regular
+// file under it, in name order), --json, --html FILE,
 // --by-label, --baseline OLD (repeated; a log or a folder of the campaign
 // compared with), --fail-on-regression, and --dictionaries, after which
 // every word but those options names a dictionary (none: every NAME.json of
@@ -20,4 +23,4 @@
 // a wrong command line, a log that cannot be read or parsed (one line per
 // log at fault, naming the file and the line; nothing is written), or
 // output that cannot be written.
-int ZYNEscRunCoverage(const std::vector<std::string>& iArgs, bool ibJson);
+int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson);
