@@ -523,8 +523,8 @@ TEST_F(ZYNEscCoverageTool, LogsThatCannotBeReadAreNamed) {
 }
 
 // A log cut short by a killed run is read but for its last line, counted
-// on one line; status 0. A log whose lock a run holds is waited for 2 s,
-// then refused.
+// on one line; status 0. A log whose lock a run holds is waited for
+// (ZYN_DECISION_LOG_LOCK_WAIT_MS), then refused.
 TEST_F(ZYNEscCoverageTool, ALogCutShortIsReadAndALockedOneWaitedFor) {
   RunCampaign();
   const fs::path torn = m_Temp.Path() / "torn.log";
@@ -545,13 +545,14 @@ TEST_F(ZYNEscCoverageTool, ALogCutShortIsReadAndALockedOneWaitedFor) {
   const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  const ProcessResult locked = Zynesc({"coverage", log.string()});
+  const ProcessResult locked = Zynesc(
+      {"coverage", log.string()}, {{"ZYN_DECISION_LOG_LOCK_WAIT_MS", "300"}});
   ::close(fd);
   EXPECT_EQ(locked.exitStatus, 2);
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(locked.err, "zynesc: coverage: cannot read " + log.string() +
                             ": locked by a run appending to it for more "
-                            "than 2 s\n");
+                            "than 300 ms (ZYN_DECISION_LOG_LOCK_WAIT_MS)\n");
 }
 
 // Many runs appending to one log at once: every run's records whole and

@@ -15,9 +15,11 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include "ZYNByteCount.h"
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCommandLine.h"
@@ -32,6 +34,7 @@
 #include "ZYNEscStdout.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNOutputFile.h"
+#include "ZYNQuotedText.h"
 
 namespace {
 
@@ -43,8 +46,26 @@ constexpr int kTrouble = 2;
 
 // The longest line of a log read: a decision record is a few hundred bytes.
 constexpr std::size_t kMaxLogLine = 16 * 1024 * 1024;
-// How long a log's lock is waited for, a run appending to it holding it.
-constexpr int kLockWaitMs = 2000;
+// How long a log's lock is waited for, a run appending to it holding it,
+// unless ZYN_DECISION_LOG_LOCK_WAIT_MS says otherwise (as for the runs).
+constexpr std::uint64_t kDefaultLockWaitMs = 2000;
+constexpr const char kLockWaitSetting[] = "ZYN_DECISION_LOG_LOCK_WAIT_MS";
+
+// The lock wait the setting gives; a value that is no number of
+// milliseconds is said on standard error and the default is used.
+std::uint64_t LockWaitMs() {
+  const char* pValue = std::getenv(kLockWaitSetting);
+  if (!pValue || !*pValue) return kDefaultLockWaitMs;
+  if (const std::optional<std::uint64_t> iMs =
+          zyn::text::ParseByteCount(pValue))
+    return *iMs;
+  std::fprintf(stderr,
+               "zynesc: coverage: %s is %s, not a number of milliseconds: "
+               "waiting %llu ms\n",
+               kLockWaitSetting, zyn::text::Quoted(pValue).c_str(),
+               static_cast<unsigned long long>(kDefaultLockWaitMs));
+  return kDefaultLockWaitMs;
+}
 
 // The command's words, as the command line's reading checked them against
 // the command's row of the command table.
@@ -86,11 +107,12 @@ std::vector<std::string> LogFiles(const std::string& iWord) {
   return files;
 }
 
-// Takes a shared lock of the open log, so that no run appends while it is
-// read, waiting at most kLockWaitMs; false with errno when it cannot.
-bool LockShared(int iFd) {
+// Takes a shared lock of the open log, so that no run appends while its size
+// is read, waiting at most iWaitMs; false with errno when it cannot.
+bool LockShared(int iFd, std::uint64_t iWaitMs) {
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+      std::chrono::steady_clock::now() +
+      std::chrono::milliseconds(std::min<std::uint64_t>(iWaitMs, 1ull << 40));
   for (;;) {
     if (::flock(iFd, LOCK_SH | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
@@ -128,11 +150,13 @@ bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
   // Runs append whole under an exclusive lock: the size seen under a shared
   // one ends after a whole run. Only that much is read, and the lock is let
   // go at once, so that a long read never makes a run wait for its append.
-  if (!LockShared(fd))
+  const std::uint64_t iWaitMs = LockWaitMs();
+  if (!LockShared(fd, iWaitMs))
     return CannotRead(
         iPath, errno == EWOULDBLOCK
                    ? "locked by a run appending to it for more than " +
-                         std::to_string(kLockWaitMs / 1000) + " s"
+                         std::to_string(iWaitMs) + " ms (" + kLockWaitSetting +
+                         ")"
                    : std::string("cannot lock it: ") + std::strerror(errno));
   const bool bSized = ::fstat(fd, &status) == 0;
   const int iSizeError = errno;

@@ -14,13 +14,13 @@
 // compared with), --fail-on-regression, and --dictionaries, after which
 // every word but those options names a dictionary (none: every NAME.json of
 // ZYN_DICTIONARY_PATH). ibJson: the program's leading --json. Each log is
-// read a line at a time under a shared lock (waited for 2 s at most); only
-// regular files are read. Writes the lines on standard output, or the page
-// to FILE with --html; lines skipped as cut short are counted on one line
-// of standard error. Returns 0 when every log was read, 1 when a dictionary
-// of --dictionaries cannot be created or, with --fail-on-regression, when
-// a variable was lost against the baseline (said on standard error), 2 for
-// a wrong command line, a log that cannot be read or parsed (one line per
-// log at fault, naming the file and the line; nothing is written), or
-// output that cannot be written.
+// read a line at a time under a shared lock (waited for
+// ZYN_DECISION_LOG_LOCK_WAIT_MS, 2 s by default, at most); only regular files
+// are read. Writes the lines on standard output, or the page to FILE with
+// --html; lines skipped as cut short are counted on one line of standard error.
+// Returns 0 when every log was read, 1 when a dictionary of --dictionaries
+// cannot be created or, with --fail-on-regression, when a variable was lost
+// against the baseline (said on standard error), 2 for a wrong command line, a
+// log that cannot be read or parsed (one line per log at fault, naming the file
+// and the line; nothing is written), or output that cannot be written.
 int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson);

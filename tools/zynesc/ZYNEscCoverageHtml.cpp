@@ -260,24 +260,10 @@ void AppendBaseline(std::string& ioPage,
 }  // namespace
 
 std::string ZYNEscCoverageHtmlText(std::string_view iText) {
-  std::string out;
-  out.reserve(iText.size());
-  for (std::size_t i = 0; i < iText.size();) {
-    const unsigned char c = static_cast<unsigned char>(iText[i]);
-    const std::size_t length = zyn::text::Utf8SequenceLength(iText, i);
-    if (length == 1 && !zyn::text::IsControlByte(c) && c != '\\') {
-      out += static_cast<char>(c);
-    } else if (length > 1 &&
-               !zyn::text::IsHiddenFormatMark(iText.substr(i, length))) {
-      out.append(iText.substr(i, length));
-    } else {
-      for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
-        zyn::text::AppendHexEscape(out,
-                                   static_cast<unsigned char>(iText[i + k]));
-    }
-    i += std::max<std::size_t>(length, 1);
-  }
-  return out;
+  // Bytes that are not UTF-8 and hidden code points are always escaped.
+  return zyn::text::HexEscaped(iText, [](unsigned char c) {
+    return zyn::text::IsControlByte(c) || c == '\\';
+  });
 }
 
 std::string ZYNEscCoverageHtmlPage(const ZYNEscCoverageReport& iReport,

@@ -11,8 +11,9 @@ constexpr size_t kReadSize = 64 * 1024;
 
 }  // namespace
 
-ZYNEscLineReader::ZYNEscLineReader(int iFd, std::function<void()> iBeforeWait)
-    : m_iFd(iFd), m_BeforeWait(std::move(iBeforeWait)) {}
+ZYNEscLineReader::ZYNEscLineReader(int iFd, std::function<void()> iBeforeWait,
+                                   size_t iMaxLine)
+    : m_iFd(iFd), m_BeforeWait(std::move(iBeforeWait)), m_iMaxLine(iMaxLine) {}
 
 bool ZYNEscLineReader::Next(std::string_view& oLine) {
   if (m_bTooLong) return false;
@@ -21,7 +22,7 @@ bool ZYNEscLineReader::Next(std::string_view& oLine) {
     const char* pBegin = m_Buffer.data() + searchFrom;
     if (const void* pEol = std::memchr(pBegin, '\n', m_iEnd - searchFrom)) {
       const size_t eol = static_cast<const char*>(pEol) - m_Buffer.data();
-      if (eol - m_iStart > kMaxLineBytes) {
+      if (eol - m_iStart > m_iMaxLine) {
         m_bTooLong = true;
         return false;
       }
@@ -29,7 +30,7 @@ bool ZYNEscLineReader::Next(std::string_view& oLine) {
       m_iStart = eol + 1;
       return true;
     }
-    if (m_iEnd - m_iStart > kMaxLineBytes) {
+    if (m_iEnd - m_iStart > m_iMaxLine) {
       m_bTooLong = true;
       return false;
     }
@@ -47,7 +48,7 @@ bool ZYNEscLineReader::Next(std::string_view& oLine) {
       m_iStart = 0;
     }
     searchFrom = m_iEnd;
-    // The line is at most kMaxLineBytes here: the buffer stays bounded.
+    // The line is at most the bound here: the buffer stays bounded.
     if (m_Buffer.size() < m_iEnd + kReadSize)
       m_Buffer.resize(m_iEnd + kReadSize);
     if (m_BeforeWait) m_BeforeWait();
