@@ -73,7 +73,7 @@ HRESULT ZYNEJsonDictionary::CreateFromFile(const char* iPath, const GUID& iIID,
     reading = ZYNReadJsonDictionaryFile(iPath);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "json dictionary %s: cannot be loaded: %s\n", iPath,
-                 e.what());
+                 ZYNJsonDictionaryFailure(e).c_str());
     return E_FAIL;
   }
   for (const std::string& fault : reading._Faults)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "ZYNByteCount.h"
@@ -106,6 +107,12 @@ ZYNJsonDictionaryReading ZYNReadJsonDictionaryFile(const std::string& isPath) {
   return ZYNReadJsonDictionary(text, isPath);
 }
 
+std::string ZYNJsonDictionaryFailure(const std::exception& iError) {
+  if (dynamic_cast<const std::bad_alloc*>(&iError))
+    return "not enough memory to read it";
+  return iError.what();
+}
+
 ZYNJsonDictionaryCheck ZYNCheckJsonDictionaryFile(const std::string& isPath) {
   ZYNJsonDictionaryCheck check;
   try {
@@ -115,7 +122,8 @@ ZYNJsonDictionaryCheck ZYNCheckJsonDictionaryFile(const std::string& isPath) {
     check._Warnings = std::move(reading._Warnings);
   } catch (const std::exception& e) {
     check._bAccepted = false;
-    check._Faults.push_back(Prefix(isPath) + "cannot be checked: " + e.what());
+    check._Faults.push_back(
+        Prefix(isPath) + "cannot be checked: " + ZYNJsonDictionaryFailure(e));
   }
   return check;
 }

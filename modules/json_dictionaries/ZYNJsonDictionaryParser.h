@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ inline constexpr std::size_t kZYNJsonDictionaryDefaultMaxBytes = std::size_t{1}
 // kZYNJsonDictionaryDefaultMaxBytes) before it is read. Never throws but for
 // lack of memory.
 ZYNJsonDictionaryReading ZYNReadJsonDictionaryFile(const std::string& isPath);
+
+// Why reading a dictionary file threw iError, for the line that names the
+// file: "not enough memory to read it" when memory ran out, else its text.
+std::string ZYNJsonDictionaryFailure(const std::exception& iError);
 
 // What checking a dictionary file found.
 struct ZYNJsonDictionaryCheck {

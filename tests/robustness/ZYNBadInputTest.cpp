@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,6 +225,57 @@ TEST_F(BadInput, AFileSizeLimitFailsWritesLikeAFullDisk) {
           << result.out;
     }
   }
+}
+
+// A dictionary that memory cannot hold is a fault of that file, said on one
+// line that names it, whether it is checked or loaded: never an exception's
+// own name, never a signal. (A sanitizer reserves more address space than
+// any limit the test could set, so there the limit would stop zynesc first.)
+TEST_F(BadInput, ADictionaryTooLargeForMemoryIsAFaultNamingTheFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit stops a sanitized program at start";
+#else
+  {
+    std::ofstream big(m_Dir / "dicts" / "Big.json", std::ios::binary);
+    big << R"({"variables": [)";
+    for (int i = 0; i < 1500000; ++i)
+      big << (i ? "," : "") << R"({"name": "V)" << i << R"(", "level": 1})";
+    big << "]}";
+  }
+  const std::string path = Path("dicts/Big.json");
+  struct Case {
+    const char* _pLabel;
+    std::vector<std::string> _Args;
+    int _iStatus;
+    std::string _Line;  // a whole line of standard output or error
+  } cases[] = {
+      {"check",
+       {"check", path},
+       1,
+       "=> fault: json dictionary " + path +
+           ": cannot be checked: not enough memory to read it"},
+      {"load",
+       {"is-active", "Big", "V1"},
+       1,
+       "json dictionary " + path +
+           ": cannot be loaded: not enough memory to read it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._pLabel);
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", "ulimit -v 150000; exec \"$0\" \"$@\"", ZYNESC};
+    argv.insert(argv.end(), c._Args.begin(), c._Args.end());
+    ProcessResult result = zyntest::RunProcess(argv, m_Env);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, c._iStatus) << result.err;
+    std::vector<std::string> lines = Lines(result.out);
+    for (const std::string& line : Lines(result.err)) lines.push_back(line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c._Line), lines.end())
+        << result.out << result.err;
+    EXPECT_EQ(result.out.find("bad_alloc"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find("bad_alloc"), std::string::npos) << result.err;
+  }
+#endif
 }
 
 // A name of a file or folder holding a line break cannot forge a line: it
