@@ -52,9 +52,10 @@ const std::vector<std::string>& CampaignLogs(int iLogs, unsigned iSeed) {
   static std::map<unsigned, std::vector<std::string>> s_Campaigns;
   std::vector<std::string>& s_Logs = s_Campaigns[iSeed];
   if (static_cast<int>(s_Logs.size()) == iLogs) return s_Logs;
-  static const char* const kReasons[] = {"NotActive",  "Level",
-                                         "OwnSetting", "GlobalVariable",
-                                         "ForcedOff",  "Replayed"};
+  static const ZYNEscDecisionReason kReasons[] = {
+      ZYNEscDecisionReason::NotActive,  ZYNEscDecisionReason::Level,
+      ZYNEscDecisionReason::OwnSetting, ZYNEscDecisionReason::GlobalVariable,
+      ZYNEscDecisionReason::ForcedOff,  ZYNEscDecisionReason::Replayed};
   std::mt19937 random(iSeed);
   s_Logs.clear();
   for (int iLog = 0; iLog < iLogs; ++iLog) {
@@ -75,7 +76,8 @@ const std::vector<std::string>& CampaignLogs(int iLogs, unsigned iSeed) {
         log += R"({"record":"decision","dictionary":")" + dico +
                R"(","variable":")" + BenchVariableName(order[k]) +
                R"(","status":)" + std::to_string(draw & 1) + R"(,"reason":")" +
-               kReasons[(draw >> 1) % 6] + R"(","override":false})" + "\n";
+               ZYNEscDecisionReasonName(kReasons[(draw >> 1) % 6]) +
+               R"(","override":false})" + "\n";
       }
     }
     s_Logs.push_back(std::move(log));

@@ -81,6 +81,11 @@ enum class ZYNEscDecisionReason : unsigned char {
 ExportedByZYNEscSystemItf const char* ZYNEscDecisionReasonName(
     ZYNEscDecisionReason ieReason);
 
+/// The reason in words, as zynesc's explain prints it ("activated by the
+/// level"...), a static text; "" for a value outside the enumeration.
+ExportedByZYNEscSystemItf const char* ZYNEscDecisionReasonText(
+    ZYNEscDecisionReason ieReason);
+
 /// What GetDecisionInfo reports of one decision (a plain value owned by the
 /// caller, tied to nothing shared; copying it copies the detail text).
 struct ZYNEscDecisionInfo {

@@ -100,6 +100,7 @@ const char* const kExportedNames[] = {
     "ZYNCreateZYNIEscSubject(ZYNIEscSubject_var&)",
     "ZYNEscSystemItfVersion",
     "ZYNEscDecisionReasonName(ZYNEscDecisionReason)",
+    "ZYNEscDecisionReasonText(ZYNEscDecisionReason)",
     "ZYNEscUseCampaignLog(char const*)",
     "ZYNEscCampaignLogFailureCount()",
     "ZYNEscAppendCampaignLog()",

@@ -35,6 +35,27 @@ TEST(VariablesHarnessFlag, ReadOnceWhenTheLibraryLoads) {
   EXPECT_EQ(ZYNEscVariablesManager::IsUnderHarness(), bAtLoad);
 }
 
+// Every reason has its own name and its own words; a value outside the
+// enumeration has neither.
+TEST(VariablesReasonWords, OnePerReasonNoneOutside) {
+  std::map<std::string, int> names;
+  std::map<std::string, int> texts;
+  const int nReasons =
+      static_cast<int>(ZYNEscDecisionReason::RecordingLevel) + 1;
+  for (int i = 0; i < nReasons; ++i) {
+    const auto eReason = static_cast<ZYNEscDecisionReason>(i);
+    EXPECT_NE(std::string(ZYNEscDecisionReasonName(eReason)), "") << i;
+    EXPECT_NE(std::string(ZYNEscDecisionReasonText(eReason)), "") << i;
+    names[ZYNEscDecisionReasonName(eReason)] += 1;
+    texts[ZYNEscDecisionReasonText(eReason)] += 1;
+  }
+  EXPECT_EQ(static_cast<int>(names.size()), nReasons);
+  EXPECT_EQ(static_cast<int>(texts.size()), nReasons);
+  const auto eOutside = static_cast<ZYNEscDecisionReason>(nReasons);
+  EXPECT_STREQ(ZYNEscDecisionReasonName(eOutside), "");
+  EXPECT_STREQ(ZYNEscDecisionReasonText(eOutside), "");
+}
+
 TEST(VariableInfo, ConstructorsFillEveryField) {
   const struct_EscVariableInfo full("V", "note", 3, 2, "G", 1);
   EXPECT_EQ(full._Name, ZYNString("V"));

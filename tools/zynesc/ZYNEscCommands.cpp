@@ -27,34 +27,6 @@ std::string CodeText(HRESULT iCode) {
   return buffer;
 }
 
-// The words of the reason, for the text line.
-const char* ReasonText(ZYNEscDecisionReason ieReason) {
-  switch (ieReason) {
-    case ZYNEscDecisionReason::NotActive:
-      return "not active: no rule activates it";
-    case ZYNEscDecisionReason::OnlyGA:
-      return "only-GA mode: the level alone decides";
-    case ZYNEscDecisionReason::GlobalVariable:
-      return "activated by the global variable";
-    case ZYNEscDecisionReason::OwnSetting:
-      return "activated by its own setting";
-    case ZYNEscDecisionReason::Level:
-      return "activated by the level";
-    case ZYNEscDecisionReason::ForcedOff:
-      return "forced off by";
-    case ZYNEscDecisionReason::Recorded:
-      return "changed by the capture: the record stores the status given, "
-             "not the rules'";
-    case ZYNEscDecisionReason::Replayed:
-      return "replayed from the record";
-    case ZYNEscDecisionReason::Override:
-      return "answered by a live override";
-    case ZYNEscDecisionReason::RecordingLevel:
-      return "forced active while recording, as a level variable";
-  }
-  return "";
-}
-
 void ExplainDecision(const ZYNEscCommand& iCommand,
                      const ZYNEscResultWriter& iWriter,
                      ZYNEscRunReport& ioReport) {
@@ -82,7 +54,7 @@ void ExplainDecision(const ZYNEscCommand& iCommand,
       pRecord && !pRecord->HoldsSoftwareRecordLevel(varName.c_str());
   std::string text = std::to_string(info._Status) + " " +
                      (bNotInRecord ? "not in the record: a replay reads 0"
-                                   : ReasonText(info._eReason));
+                                   : ZYNEscDecisionReasonText(info._eReason));
   if (!info._Detail.empty()) text += " " + ZYNEscOneLineWord(info._Detail);
   text += " (variable level " + std::to_string(info._iLevel) + " sub-level " +
           std::to_string(info._iSubLevel) + ", current level " +

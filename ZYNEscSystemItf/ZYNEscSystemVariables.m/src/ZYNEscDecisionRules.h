@@ -4,21 +4,12 @@
 
 #include <string_view>
 
+#include "ZYNEscDecisionReasons.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNString.h"
 
 namespace zyn::variables {
-
-// The reason a decision's trace line gives; the codes are those of the
-// traces' readers.
-enum class ZYNEscTraceReason : int {
-  ForcedOff = -1,      // activated, then deactivated by a setting
-  NotSet = 0,          // no rule activated it
-  OwnSetting = 1,      // its own setting had a value
-  GlobalVariable = 2,  // a global variable was set
-  Level = 3            // the run's level activates it (or only-GA mode)
-};
 
 // What a first decision works on: the dictionary, both names and the
 // harness settings of the run.

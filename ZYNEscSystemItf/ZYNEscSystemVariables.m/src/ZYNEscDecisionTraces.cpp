@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ZYNEscDecisionReasons.h"
 #include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
@@ -20,23 +21,6 @@ const char* const kRecordBanner =
 const char* const kRecordEnvMessage =
     "ZYNEscVariables line %d \n You must remove from the shell the %s variable "
     "before recoring this ODT anew\n";
-
-const char* ReasonText(zyn::variables::ZYNEscTraceReason ieReason) {
-  using zyn::variables::ZYNEscTraceReason;
-  switch (ieReason) {
-    case ZYNEscTraceReason::ForcedOff:
-      return "deactivation forced";
-    case ZYNEscTraceReason::NotSet:
-      return "not activated, value not set in this env";
-    case ZYNEscTraceReason::OwnSetting:
-      return "activated, value set in this env";
-    case ZYNEscTraceReason::GlobalVariable:
-      return "activation forced by global variable";
-    case ZYNEscTraceReason::Level:
-      return "activation forced by environnement (current level)";
-  }
-  return "";
-}
 
 const char* StatusText(unsigned char iStatus) {
   return iStatus ? "ACTIVATED" : "DEACTIVATED";
@@ -69,7 +53,7 @@ void zyn::variables::TraceDecision(const ZYNEscDecisionInput& iIn,
               iIn._DicoName.ConvertToChar());
   if (iDecision._eTrace == ZYNEscTraceReason::ForcedOff)
     CountForcedDeactivation(iIn._Dico);
-  std::printf(" : %s%s\n", ReasonText(iDecision._eTrace),
+  std::printf(" : %s%s\n", zyn::variables::TraceReasonText(iDecision._eTrace),
               iDecision._bChangedByRecord
                   ? " STATUS HAS BEEN CHANGED BECAUSE OF capture.ver FILE VALUE"
                   : "");

@@ -37,32 +37,6 @@ std::string DetailText(int iPacked, const ZYNEscVariableTable& iVariables,
 
 }  // namespace
 
-const char* ZYNEscDecisionReasonName(ZYNEscDecisionReason ieReason) {
-  switch (ieReason) {
-    case ZYNEscDecisionReason::NotActive:
-      return "NotActive";
-    case ZYNEscDecisionReason::OnlyGA:
-      return "OnlyGA";
-    case ZYNEscDecisionReason::GlobalVariable:
-      return "GlobalVariable";
-    case ZYNEscDecisionReason::OwnSetting:
-      return "OwnSetting";
-    case ZYNEscDecisionReason::Level:
-      return "Level";
-    case ZYNEscDecisionReason::ForcedOff:
-      return "ForcedOff";
-    case ZYNEscDecisionReason::Recorded:
-      return "Recorded";
-    case ZYNEscDecisionReason::Replayed:
-      return "Replayed";
-    case ZYNEscDecisionReason::Override:
-      return "Override";
-    case ZYNEscDecisionReason::RecordingLevel:
-      return "RecordingLevel";
-  }
-  return "";
-}
-
 HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
                                                 const ZYNString& isVarName,
                                                 ZYNEscDecisionInfo& oInfo) {
