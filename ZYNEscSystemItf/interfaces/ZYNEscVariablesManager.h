@@ -131,11 +131,9 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
  private:
   friend class ZYNEscVariablesManager;
   friend class ZYNEscVariablesTestAccess;
-  friend class ZYNEscVariableOverride;
   friend struct ZYNEscOverrideAccess;
   friend struct ZYNEscLoadedDicos;
   friend struct ZYNEscCampaignLogAccess;
-  friend struct ZYNEscPublishedDicosAccess;
 
   // Reads the software level and the harness settings; stops the process
   // when there is no level.

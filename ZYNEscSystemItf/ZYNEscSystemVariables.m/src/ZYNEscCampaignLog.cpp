@@ -25,6 +25,7 @@
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscDecisionRecord.h"
+#include "ZYNEscDicoLoading.h"
 #include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNOutputFile.h"
@@ -265,10 +266,9 @@ struct ZYNEscCampaignLogAccess {
       AppendJsonText(lines, *iState._RunLabel);
     }
     lines += "}\n";
-    for (int iDico = 1; iDico <= iData._Dicos.Size(); ++iDico) {
-      const auto& dico =
-          *static_cast<const struct_EscVariableDico*>(iData._Dicos[iDico]);
-      const std::string_view dicoName = iData._DicoNames[iDico].View();
+    for (int iDico = 1; iDico <= ZYNEscLoadedDicos::Count(iData); ++iDico) {
+      const struct_EscVariableDico& dico = *ZYNEscLoadedDicos::At(iData, iDico);
+      const std::string_view dicoName = ZYNEscLoadedDicos::NameAt(iData, iDico);
       int nVariables = 0;
       for (int iPos = 1; iPos <= dico._Variables.Size(); ++iPos)
         if (!dico._Variables.IsNull(iPos)) ++nVariables;

@@ -11,9 +11,30 @@
 #include "ZYNEscVariablesManager.h"
 #include "ZYNString.h"
 
-// The dictionaries already loaded: finding one and registering a new one.
-// A friend of the variables data, as both read and write its lists.
+// The dictionaries already loaded: finding one, registering a new one, and
+// walking them. The one owner of the variables data's list of dictionaries,
+// its index of names and its recent ones (a friend of the data): the other
+// units read them through these calls.
 struct ZYNEscLoadedDicos {
+  // The number of loaded dictionaries. O(1).
+  static int Count(const ZYNEscVariablesData& iData) {
+    return iData._Dicos.Size();
+  }
+  // The name and the record of the iDico-th loaded dictionary (1-based, in
+  // the order of loading). O(1).
+  static std::string_view NameAt(const ZYNEscVariablesData& iData, int iDico) {
+    return iData._DicoNames[iDico].View();
+  }
+  static struct_EscVariableDico* At(const ZYNEscVariablesData& iData,
+                                    int iDico) {
+    return static_cast<struct_EscVariableDico*>(iData._Dicos[iDico]);
+  }
+  // Forgets the two recent dictionaries and the last one found (the shared
+  // mode's readers keep their own). O(1).
+  static void ForgetRecent(ZYNEscVariablesData& ioData) {
+    ioData._pRecentDicos[0] = ioData._pRecentDicos[1] = nullptr;
+    ioData._pLastDico = nullptr;
+  }
   // The one of the two dictionaries found lately that is named isDicoName,
   // which becomes the last one found; null when neither is. O(1): a name of
   // up to 32 bytes compares in at most four word reads, and no name is

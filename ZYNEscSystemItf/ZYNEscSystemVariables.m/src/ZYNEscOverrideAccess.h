@@ -27,6 +27,12 @@ struct ZYNEscOverrideAccess {
         return pOverride;
     return nullptr;
   }
+  // The head of the chain of live overrides (the latest), null while none is
+  // alive: the one place that holds it. A change of it is one atomic store
+  // (see AnyAlive).
+  static ZYNEscVariableOverride*& Head() {
+    return ZYNEscVariablesManager::GetData()._pLatestOverride;
+  }
   // The status iOverride answers for its variable.
   static unsigned char Status(const ZYNEscVariableOverride& iOverride) {
     return iOverride.m_Status;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ZYNEscDicoLoading.h"
 #include "ZYNEscVariablesManager.h"
 
 using zyn::variables::ZYNEscPublishedDico;
@@ -72,23 +73,6 @@ void Publish(std::string_view iDicoName, struct_EscVariableDico* ipDico) {
 
 }  // namespace
 
-// The variables data's list of loaded dictionaries, read under the lock.
-struct ZYNEscPublishedDicosAccess {
-  static int Count() { return ZYNEscVariablesManager::GetData()._Dicos.Size(); }
-  static std::string_view NameAt(int iDico) {
-    return ZYNEscVariablesManager::GetData()._DicoNames[iDico].View();
-  }
-  static void ForgetRecent() {
-    ZYNEscVariablesData& data = ZYNEscVariablesManager::GetData();
-    data._pRecentDicos[0] = data._pRecentDicos[1] = nullptr;
-    data._pLastDico = nullptr;
-  }
-  static struct_EscVariableDico* At(int iDico) {
-    return static_cast<struct_EscVariableDico*>(
-        ZYNEscVariablesManager::GetData()._Dicos[iDico]);
-  }
-};
-
 const ZYNEscPublishedDico* zyn::variables::FindPublishedDicoInTable(
     std::string_view iDicoName) {
   const ZYNEscPublishedTable* pTable =
@@ -105,14 +89,16 @@ const ZYNEscPublishedDico* zyn::variables::FindPublishedDicoInTable(
 }
 
 void zyn::variables::ForgetRecentDicos() {
-  ZYNEscPublishedDicosAccess::ForgetRecent();
+  ZYNEscLoadedDicos::ForgetRecent(ZYNEscVariablesManager::GetData());
 }
 
 void zyn::variables::PublishLoadedDicos() {
   const int iPublished =
       s_pPublished ? static_cast<int>(s_pPublished->size()) : 0;
-  for (int iDico = iPublished + 1; iDico <= ZYNEscPublishedDicosAccess::Count();
+  // The variables data's list of loaded dictionaries, read under the lock.
+  const ZYNEscVariablesData& data = ZYNEscVariablesManager::GetData();
+  for (int iDico = iPublished + 1; iDico <= ZYNEscLoadedDicos::Count(data);
        ++iDico)
-    Publish(ZYNEscPublishedDicosAccess::NameAt(iDico),
-            ZYNEscPublishedDicosAccess::At(iDico));
+    Publish(ZYNEscLoadedDicos::NameAt(data, iDico),
+            ZYNEscLoadedDicos::At(data, iDico));
 }

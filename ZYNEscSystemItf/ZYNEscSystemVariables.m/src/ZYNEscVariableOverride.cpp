@@ -32,8 +32,7 @@ ZYNEscVariableOverride::ZYNEscVariableOverride(const char* iDicoName,
       m_pPrevious(nullptr) {
   const ZYNEscOneThreadScope oneThread(
       "ZYNEscVariableOverride::ZYNEscVariableOverride");
-  ZYNEscVariableOverride*& pLatest =
-      ZYNEscVariablesManager::GetData()._pLatestOverride;
+  ZYNEscVariableOverride*& pLatest = ZYNEscOverrideAccess::Head();
   m_pPrevious = pLatest;
   __atomic_store_n(&pLatest, this, __ATOMIC_RELAXED);  // see AnyAlive
   MarkOverridden(m_DicoName, m_VarName, true);
@@ -45,8 +44,7 @@ ZYNEscVariableOverride::~ZYNEscVariableOverride() {
       "ZYNEscVariableOverride::~ZYNEscVariableOverride");
   // Usually the latest; one that outlives a later override (kept on the
   // heap) is unlinked from the middle, and the later one stays in force.
-  ZYNEscVariableOverride** ppLink =
-      &ZYNEscVariablesManager::GetData()._pLatestOverride;
+  ZYNEscVariableOverride** ppLink = &ZYNEscOverrideAccess::Head();
   while (*ppLink && *ppLink != this) ppLink = &(*ppLink)->m_pPrevious;
   if (*ppLink) __atomic_store_n(ppLink, m_pPrevious, __ATOMIC_RELAXED);
   if (!ZYNEscOverrideAccess::Find(m_DicoName, m_VarName))
@@ -56,9 +54,8 @@ ZYNEscVariableOverride::~ZYNEscVariableOverride() {
 void ZYNEscOverrideAccess::OverriddenIn(const ZYNString& isDicoName,
                                         ZYNListValZYNString& oNames,
                                         ZYNRawCollint& oStatus) {
-  for (const ZYNEscVariableOverride* pOverride =
-           ZYNEscVariablesManager::GetData()._pLatestOverride;
-       pOverride; pOverride = pOverride->m_pPrevious) {
+  for (const ZYNEscVariableOverride* pOverride = Head(); pOverride;
+       pOverride = pOverride->m_pPrevious) {
     if (!(pOverride->m_DicoName == isDicoName)) continue;
     if (oNames.Locate(pOverride->m_VarName, 1) != 0) continue;
     oNames.Append(pOverride->m_VarName);
