@@ -19,12 +19,7 @@ namespace {
 using zyntest::ScopedEnv;
 using zyntest::TempDir;
 
-std::string ReadFile(const std::string& iPath) {
-  std::ifstream in(iPath);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using zyntest::ReadFile;
 
 TEST(ZYNGetEnvTest, TellsEmptyFromAbsent) {
   {

@@ -29,12 +29,7 @@ constexpr const char* kLogFailed =
     "zynesc: status 1: the run could not be appended to the decision log "
     "(ZYN_DECISION_LOG)\n";
 
-std::string ReadFile(const fs::path& iPath) {
-  std::ifstream in(iPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 class OutputFiles : public ::testing::Test {
  public:

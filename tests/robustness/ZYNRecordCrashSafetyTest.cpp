@@ -38,10 +38,7 @@ std::string NameOf(int iRun, int iN) {
   return "R" + std::to_string(iRun) + "_V" + std::to_string(iN);
 }
 
-std::string ReadFile(const fs::path& iPath) {
-  std::ifstream in(iPath, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using zyntest::ReadFile;
 
 // The last marks of a killed run: how many stores it had started and how
 // many had returned.

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace zyntest {
@@ -39,6 +41,12 @@ class TempDir {
  private:
   std::filesystem::path m_Path;
 };
+
+// A file's whole content, byte for byte; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Sets (or removes, with nullopt) a setting for the scope; restores it after.
 class ScopedEnv {

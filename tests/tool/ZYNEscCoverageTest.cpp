@@ -24,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using zyntest::ProcessResult;
 
-std::string ReadFile(const fs::path& iPath) {
-  std::ifstream in(iPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 class ZYNEscCoverageTool : public ::testing::Test {
  protected:

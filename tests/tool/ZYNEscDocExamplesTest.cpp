@@ -23,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& iPath) {
-  std::ifstream in(iPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 std::vector<std::string> Lines(const std::string& iText) {
   std::vector<std::string> lines;

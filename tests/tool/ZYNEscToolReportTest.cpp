@@ -366,12 +366,7 @@ TEST_F(ZYNEscToolReportTest, VersionAndUsageAtATerminal) {
       << terminal.out;
 }
 
-std::string ReadFile(const std::string& iPath) {
-  std::ifstream in(iPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 // The first name of each row of the settings page's table.
 std::vector<std::string> SettingsPageNames() {

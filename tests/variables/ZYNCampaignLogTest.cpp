@@ -18,12 +18,7 @@ namespace {
 
 using zynvariables::RunScenario;
 
-std::string ReadFile(const std::filesystem::path& iPath) {
-  std::ifstream in(iPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 // The log with the process id and the time of each run record, which
 // change from run to run, replaced by P and T.

@@ -24,12 +24,7 @@ namespace {
 using zynvariables::RunScenario;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& iPath) {
-  std::ifstream in(iPath);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 // Every file of a folder, by name, with its content.
 std::string FolderText(const fs::path& iFolder) {

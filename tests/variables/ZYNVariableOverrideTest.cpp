@@ -183,12 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[dump created] names=A,B status=1,0 globals= gstatus=\n"}),
     CaseName);
 
-std::string ReadFile(const std::filesystem::path& iPath) {
-  std::ifstream file(iPath);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 // An overridden answer never reaches the record; the decision made once the
 // override is gone is stored as usual.

@@ -156,12 +156,7 @@ std::vector<std::string> CreatedOnce() {
   return lines;
 }
 
-std::string ReadFile(const std::filesystem::path& iPath) {
-  std::ifstream file(iPath);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using zyntest::ReadFile;
 
 // The record names each recorded variable asked once; the campaign log
 // names each decision kept once, with the status its rules give (kind 1 of

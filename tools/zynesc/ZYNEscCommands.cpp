@@ -11,6 +11,7 @@
 #include "ZYNComponentRegistry.h"
 #include "ZYNESCTraceServices.h"
 #include "ZYNEscCommandTable.h"
+#include "ZYNEscDictionaryFolders.h"
 #include "ZYNEscMisses.h"
 #include "ZYNEscValueWarnings.h"
 #include "ZYNEscVariablesManager.h"
@@ -119,23 +120,13 @@ std::vector<ZYNEscFileToCheck> FilesToCheck(
     return files;
   }
   std::map<std::string, std::string> firstOfName;
-  for (const std::string& folder :
-       ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"))) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-      std::error_code typeError;
-      const fs::file_status status = it->status(typeError);
-      if (it->path().extension() == ".json" && !typeError &&
-          fs::exists(status) && !fs::is_directory(status))
-        names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      std::string path = ZYNComponentFileIn(folder, name, "");
-      const std::string stem = name.substr(0, name.size() - 5);
-      if (!ZYNIsSafeComponentName(stem.c_str())) {
+  for (const ZYNEscDictionaryFolder& folder : ZYNEscDictionaryFolders()) {
+    for (const ZYNEscJsonEntry& entry : folder._Entries) {
+      if (!fs::exists(entry._Status) || fs::is_directory(entry._Status))
+        continue;
+      const std::string& name = entry._FileName;
+      std::string path = ZYNComponentFileIn(folder._Folder, name, "");
+      if (!ZYNIsSafeComponentName(entry._Name.c_str())) {
         files.push_back({path, "", false});
         continue;
       }

@@ -9,6 +9,7 @@
 #include "ZYNComponentRegistry.h"
 #include "ZYNEscCampaignLog.h"
 #include "ZYNEscCommandTable.h"
+#include "ZYNEscDictionaryFolders.h"
 #include "ZYNEscStdout.h"
 #include "ZYNJsonDictionaryParser.h"
 
@@ -33,18 +34,12 @@ bool IsOption(std::string_view isWord) {
 std::vector<std::string> Dictionaries() {
   std::vector<std::string> names;
   std::set<std::string> seen;
-  for (const std::string& folder :
-       ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"))) {
+  for (const ZYNEscDictionaryFolder& folder : ZYNEscDictionaryFolders()) {
     std::vector<std::string> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-      const fs::path& path = it->path();
-      const std::string stem = path.stem().string();
-      if (path.extension() == ".json" && it->is_regular_file(error) &&
-          ZYNIsSafeComponentName(stem.c_str()))
-        found.push_back(stem);
-    }
+    for (const ZYNEscJsonEntry& entry : folder._Entries)
+      if (fs::is_regular_file(entry._Status) &&
+          ZYNIsSafeComponentName(entry._Name.c_str()))
+        found.push_back(entry._Name);
     std::sort(found.begin(), found.end());
     for (const std::string& name : found)
       if (seen.insert(name).second) names.push_back(name);

@@ -29,8 +29,10 @@
 #include "ZYNEscCoverageBaseline.h"
 #include "ZYNEscCoverageHtml.h"
 #include "ZYNEscCoverageLines.h"
+#include "ZYNEscDictionaryFolders.h"
 #include "ZYNEscLineReader.h"
 #include "ZYNEscMisses.h"
+#include "ZYNEscResultWriter.h"
 #include "ZYNEscStdout.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNOutputFile.h"
@@ -125,43 +127,48 @@ bool LockShared(int iFd, std::uint64_t iWaitMs) {
   }
 }
 
-// Says that iPath cannot be read, and why; false.
-bool CannotRead(const std::string& iPath, const std::string& iWhy) {
-  std::fprintf(stderr, "zynesc: coverage: cannot read %s: %s\n",
-               ZYNEscOneLineWord(iPath).c_str(), iWhy.c_str());
+// Says that iPath cannot be read (at line iLine when given), and why; false.
+bool CannotRead(ZYNEscFaults& ioFaults, const std::string& iPath,
+                const std::string& iWhy,
+                std::optional<std::int64_t> iLine = std::nullopt) {
+  ioFaults.Say("cannot read " + ZYNEscOneLineWord(iPath) +
+               (iLine ? ", line " + std::to_string(*iLine) : "") + ": " + iWhy);
   return false;
 }
 
 // Reads one log into ioCoverage a line at a time, up to its size under a
-// shared lock; false, with one line on standard error naming the file (and the
+// shared lock; false, with one line in ioFaults naming the file (and the
 // line), when it cannot be read or parsed. Only a regular file is read: a FIFO
 // or a device could block or never end.
-bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
+bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage,
+                 ZYNEscFaults& ioFaults) {
   const int fd =
       ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return CannotRead(iPath, std::strerror(errno));
+  if (fd < 0) return CannotRead(ioFaults, iPath, std::strerror(errno));
   struct FdCloser {
     int _Fd;
     ~FdCloser() { ::close(_Fd); }
   } closer{fd};
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return CannotRead(iPath, std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) return CannotRead(iPath, "not a regular file");
+  if (::fstat(fd, &status) != 0)
+    return CannotRead(ioFaults, iPath, std::strerror(errno));
+  if (!S_ISREG(status.st_mode))
+    return CannotRead(ioFaults, iPath, "not a regular file");
   // Runs append whole under an exclusive lock: the size seen under a shared
   // one ends after a whole run. Only that much is read, and the lock is let
   // go at once, so that a long read never makes a run wait for its append.
   const std::uint64_t iWaitMs = LockWaitMs();
   if (!LockShared(fd, iWaitMs))
     return CannotRead(
-        iPath, errno == EWOULDBLOCK
-                   ? "locked by a run appending to it for more than " +
-                         std::to_string(iWaitMs) + " ms (" + kLockWaitSetting +
-                         ")"
-                   : std::string("cannot lock it: ") + std::strerror(errno));
+        ioFaults, iPath,
+        errno == EWOULDBLOCK
+            ? "locked by a run appending to it for more than " +
+                  std::to_string(iWaitMs) + " ms (" + kLockWaitSetting + ")"
+            : std::string("cannot lock it: ") + std::strerror(errno));
   const bool bSized = ::fstat(fd, &status) == 0;
   const int iSizeError = errno;
   ::flock(fd, LOCK_UN);
-  if (!bSized) return CannotRead(iPath, std::strerror(iSizeError));
+  if (!bSized) return CannotRead(ioFaults, iPath, std::strerror(iSizeError));
   // A file of the system (/proc) says 0 whatever it holds: read to its end.
   const auto end = status.st_size > 0
                        ? static_cast<std::uint64_t>(status.st_size)
@@ -176,39 +183,32 @@ bool ReadLogFile(const std::string& iPath, ZYNEscCoverage& ioCoverage) {
     while (offset < end && reader.Next(line)) {
       ++iLine;
       offset += line.size() + 1;
-      if (!ioCoverage.ReadLine(line, iFaultLine, fault)) {
-        std::fprintf(stderr,
-                     "zynesc: coverage: cannot read %s, line %lld: %s\n",
-                     ZYNEscOneLineWord(iPath).c_str(),
-                     static_cast<long long>(iFaultLine), fault.c_str());
-        return false;
-      }
+      if (!ioCoverage.ReadLine(line, iFaultLine, fault))
+        return CannotRead(ioFaults, iPath, fault, iFaultLine);
     }
   } catch (const std::bad_alloc&) {
-    return CannotRead(iPath,
+    return CannotRead(ioFaults, iPath,
                       "out of memory at line " + std::to_string(iLine + 1));
   }
-  if (!reader.Error().empty()) return CannotRead(iPath, reader.Error());
-  if (reader.LineTooLong()) {
-    std::fprintf(stderr,
-                 "zynesc: coverage: cannot read %s, line %lld: a line longer "
-                 "than %zu bytes\n",
-                 ZYNEscOneLineWord(iPath).c_str(),
-                 static_cast<long long>(iLine + 1), kMaxLogLine);
-    return false;
-  }
+  if (!reader.Error().empty())
+    return CannotRead(ioFaults, iPath, reader.Error());
+  if (reader.LineTooLong())
+    return CannotRead(
+        ioFaults, iPath,
+        "a line longer than " + std::to_string(kMaxLogLine) + " bytes",
+        iLine + 1);
   ioCoverage.EndLog();
   return true;
 }
 
 // Reads the logs the words name into ioCoverage; false when one could not be
-// read (each said on standard error).
+// read (each said in ioFaults).
 bool ReadLogs(const std::vector<std::string>& iWords,
-              ZYNEscCoverage& ioCoverage) {
+              ZYNEscCoverage& ioCoverage, ZYNEscFaults& ioFaults) {
   bool bAllRead = true;
   for (const std::string& word : iWords)
     for (const std::string& path : LogFiles(word))
-      bAllRead = ReadLogFile(path, ioCoverage) && bAllRead;
+      bAllRead = ReadLogFile(path, ioCoverage, ioFaults) && bAllRead;
   return bAllRead;
 }
 
@@ -228,14 +228,9 @@ void SaySkipped(const char* isWhich, const ZYNEscCampaignRuns& iCampaign) {
 // ZYN_DICTIONARY_PATH, each once, sorted.
 std::vector<std::string> DictionariesOnPath() {
   std::set<std::string> names;
-  for (const std::string& folder :
-       ZYNSplitFolderList(std::getenv("ZYN_DICTIONARY_PATH"))) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-      if (it->path().extension() == ".json" && it->is_regular_file(error))
-        names.insert(it->path().stem().string());
-  }
+  for (const ZYNEscDictionaryFolder& folder : ZYNEscDictionaryFolders())
+    for (const ZYNEscJsonEntry& entry : folder._Entries)
+      if (fs::is_regular_file(entry._Status)) names.insert(entry._Name);
   return {names.begin(), names.end()};
 }
 
@@ -289,16 +284,25 @@ namespace {
 int RunCoverage(const ZYNEscCommand& iCommand, bool ibJson) {
   const CoverageArgs args = ArgsOf(iCommand, ibJson);
   // What the table's options cannot say: a comparison needs its baseline.
+  ZYNEscFaults faults("coverage");
   if (args._bFailOnRegression && args._Baselines.empty()) {
-    std::fprintf(stderr,
-                 "zynesc: coverage: --fail-on-regression needs --baseline "
-                 "(usage: zynesc [--json] coverage %s)\n",
-                 ZYNEscUsageWords(*iCommand._pRow).c_str());
+    faults.Say(
+        "--fail-on-regression needs --baseline (usage: zynesc [--json] "
+        "coverage " +
+        ZYNEscUsageWords(*iCommand._pRow) + ")");
+    if (args._bJson)
+      ZYNEscWriteCommandErrorJson(iCommand,
+                                  faults.Error(ZYNEscErrorCode::kBadArguments));
     return kTrouble;
   }
   ZYNEscCoverage coverage, baseline;
-  const bool bAllRead = ReadLogs(args._Logs, coverage);
-  if (!ReadLogs(args._Baselines, baseline) || !bAllRead) return kTrouble;
+  const bool bAllRead = ReadLogs(args._Logs, coverage, faults);
+  if (!ReadLogs(args._Baselines, baseline, faults) || !bAllRead) {
+    if (args._bJson)
+      ZYNEscWriteCommandErrorJson(
+          iCommand, faults.Error(ZYNEscErrorCode::kFileUnreadable));
+    return kTrouble;
+  }
   bool bAllFound = true;
   if (args._bDictionaries)
     bAllFound =

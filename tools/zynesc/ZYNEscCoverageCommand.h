@@ -22,5 +22,6 @@
 // cannot be created or, with --fail-on-regression, when a variable was lost
 // against the baseline (said on standard error), 2 for a wrong command line, a
 // log that cannot be read or parsed (one line per log at fault, naming the file
-// and the line; nothing is written), or output that cannot be written.
+// and the line; nothing is written but, under --json, one line with "error",
+// BadArguments or FileUnreadable), or output that cannot be written.
 int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ZYNEscCommandLine.h"
+#include "ZYNEscResultWriter.h"
 #include "ZYNEscStdout.h"
 #include "ZYNQuotedText.h"
 
@@ -26,18 +27,18 @@ std::string RecordFileOf(const std::string& iWord) {
   return iWord;
 }
 
-// Reads one side; on failure says why on standard error, as a replay
-// would: the file, the line when the fault is on one, and the fault.
-bool ReadSide(const std::string& iWord, ZYNRecordLevels& oLevels) {
+// Reads one side; on failure says why in ioFaults, as a replay would: the
+// file, the line when the fault is on one, and the fault.
+bool ReadSide(const std::string& iWord, ZYNRecordLevels& oLevels,
+              ZYNEscFaults& ioFaults) {
   const std::string path = RecordFileOf(iWord);
   int iLine = 0;
   std::string error;
   if (ZYNRecordRead(path, oLevels, iLine, error)) return true;
   // The reason may name the file again: no byte of it breaks the line.
-  std::fprintf(stderr, "zynesc: record-diff: cannot read %s%s: %s\n",
-               ZYNEscOneLineWord(path).c_str(),
-               iLine > 0 ? (", line " + std::to_string(iLine)).c_str() : "",
-               zyn::text::OneLineText(error).c_str());
+  ioFaults.Say("cannot read " + ZYNEscOneLineWord(path) +
+               (iLine > 0 ? ", line " + std::to_string(iLine) : "") + ": " +
+               zyn::text::OneLineText(error));
   return false;
 }
 
@@ -97,9 +98,15 @@ int ZYNEscRunRecordDiff(const ZYNEscCommand& iCommand, bool ibJson) {
   const std::vector<std::string>& iArgs = iCommand._Args;
   ZYNRecordLevels a, b;
   // Both sides are read, so that a fault in each is told at once.
-  const bool bReadA = ReadSide(iArgs[0], a);
-  const bool bReadB = ReadSide(iArgs[1], b);
-  if (!bReadA || !bReadB) return kTrouble;
+  ZYNEscFaults faults("record-diff");
+  const bool bReadA = ReadSide(iArgs[0], a, faults);
+  const bool bReadB = ReadSide(iArgs[1], b, faults);
+  if (!bReadA || !bReadB) {
+    if (ibJson)
+      ZYNEscWriteCommandErrorJson(
+          iCommand, faults.Error(ZYNEscErrorCode::kFileUnreadable));
+    return kTrouble;
+  }
   const std::vector<std::string> lines =
       ZYNEscRecordDiffLines(a, b, ibJson, iArgs[0], iArgs[1]);
   for (const std::string& line : lines) ZYNEscWriteOwnLine(line);

@@ -22,7 +22,9 @@ std::vector<std::string> ZYNEscRecordDiffLines(const ZYNRecordLevels& iA,
 
 // Runs the command (its two words A and B, checked by the command line's
 // reading), as JSON lines when ibJson: the lines on standard output, a fault
-// on one line of standard error. Returns 0 when the recordings hold the
-// same values, 1 when they differ, 2 for a recording that cannot be read or
-// parsed (naming the file and the line), or output that cannot be written.
+// on one line of standard error (and, when ibJson, the faults on one JSON line
+// with "error" FileUnreadable on standard output). Returns 0 when the
+// recordings hold the same values, 1 when they differ, 2 for a recording that
+// cannot be read or parsed (naming the file and the line), or output that
+// cannot be written.
 int ZYNEscRunRecordDiff(const ZYNEscCommand& iCommand, bool ibJson);

@@ -1,5 +1,7 @@
 #include "ZYNEscResultWriter.h"
 
+#include <cstdio>
+
 #include "ZYNEscStdout.h"
 
 namespace {
@@ -41,4 +43,23 @@ void ZYNEscResultWriter::Json(const ZYNEscCommand& iCommand,
 void ZYNEscWriteUsageErrorJson(const std::string& isMessage) {
   WriteObject(
       {{"error", ErrorObject(ZYNEscErrorCode::kBadArguments, isMessage)}});
+}
+
+void ZYNEscWriteCommandErrorJson(const ZYNEscCommand& iCommand,
+                                 const ZYNEscError& iError) {
+  WriteObject({{"command", iCommand.Name()},
+               {"arguments", iCommand._Args},
+               {"error", ErrorObject(iError._pCode, iError._Message)}});
+}
+
+void ZYNEscFaults::Say(const std::string& isFault) {
+  std::fprintf(stderr, "zynesc: %s: %s\n", m_pCommand, isFault.c_str());
+  m_Faults.push_back(isFault);
+}
+
+ZYNEscError ZYNEscFaults::Error(const char* ipCode) const {
+  ZYNEscError error{ipCode, {}};
+  for (const std::string& fault : m_Faults)
+    error._Message += (error._Message.empty() ? "" : "; ") + fault;
+  return error;
 }

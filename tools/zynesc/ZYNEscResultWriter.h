@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZYNEscCommandLine.h"
 
@@ -16,6 +17,7 @@ inline constexpr const char kBadArguments[] = "BadArguments";
 inline constexpr const char kDictionaryNotFound[] = "DictionaryNotFound";
 inline constexpr const char kVariableNotFound[] = "VariableNotFound";
 inline constexpr const char kFileRefused[] = "FileRefused";
+inline constexpr const char kFileUnreadable[] = "FileUnreadable";
 }  // namespace ZYNEscErrorCode
 
 // Why a command did not answer as asked: one of ZYNEscErrorCode and the
@@ -60,3 +62,26 @@ class ZYNEscResultWriter {
 // JSON: the line of a command line or script line that was refused, {"error":
 // {"code": "BadArguments", "message": isMessage}}, written as zynesc's own.
 void ZYNEscWriteUsageErrorJson(const std::string& isMessage);
+
+// JSON: the line of a command run alone (record-diff, coverage) that failed
+// before giving its lines, {"command", "arguments", "error": {"code",
+// "message"}}, written as zynesc's own.
+void ZYNEscWriteCommandErrorJson(const ZYNEscCommand& iCommand,
+                                 const ZYNEscError& iError);
+
+// The faults of a command, each said on one line of standard error as
+// "zynesc: COMMAND: FAULT", kept for its JSON line's error.
+class ZYNEscFaults {
+ public:
+  explicit ZYNEscFaults(const char* isCommand) : m_pCommand(isCommand) {}
+  // Says isFault on standard error and keeps it.
+  void Say(const std::string& isFault);
+  bool Empty() const { return m_Faults.empty(); }
+  // The error of code ipCode whose message is the faults said, in their
+  // order, joined by "; ".
+  ZYNEscError Error(const char* ipCode) const;
+
+ private:
+  const char* m_pCommand;
+  std::vector<std::string> m_Faults;
+};

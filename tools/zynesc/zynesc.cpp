@@ -31,14 +31,19 @@ int UsageError(const std::string& iText) {
   return kUsageExitStatus;
 }
 
-// Whether the options of a refused command line ask for --json: the words
-// before the first that is no option, or before "--".
+// Whether a refused command line asks for --json: among the options before
+// the first word that is none, or before "--"; or, for coverage, which takes
+// --json of its own, among the words after it.
 bool OptionsAskJson(int iArgc, char** ipArgv) {
-  for (int i = 1; i < iArgc; ++i) {
+  int i = 1;
+  for (; i < iArgc; ++i) {
     const std::string_view word = ipArgv[i];
     if (word == "--json") return true;
     if (word == "--" || word.size() < 2 || word[0] != '-') break;
   }
+  if (i < iArgc && std::string_view(ipArgv[i]) == "coverage")
+    for (++i; i < iArgc; ++i)
+      if (std::string_view(ipArgv[i]) == "--json") return true;
   return false;
 }
 
