@@ -45,6 +45,9 @@ TEST(ZYNEscCompletion, CompletesOptionsCommandsDictionariesAndVariables) {
   dir.Write("second/Cart.json", R"({"variables": [{"name": "Avocado"}]})");
   dir.Write("second/Broken.json", R"({"variables": [{"name": 1}]})");
   dir.Write("second/notes.txt", "");
+  // A link to nothing is no dictionary, and the folder's listing goes on
+  // past it.
+  fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "second/Cabin.json");
   dir.Write("files/capture.ver", "");
   struct Case {
     std::string _Words;  // the line being completed, its last word the current
