@@ -1,7 +1,8 @@
 // zynesc --json, in fresh processes: record-diff and coverage, which write
 // lines of their own, say a file they cannot read and a wrong command line
 // on one JSON line with "error" too, beside the same line of standard error
-// and the same status as in text mode.
+// and the same status as in text mode; so does a page that cannot be
+// written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +64,8 @@ TEST_P(JsonFaults, OneLineWithTheErrorBesideTheTextLines) {
     line["command"] = args[args[1] == "--json" ? 2 : 1];
     std::vector<std::string> words;
     for (std::size_t k = 1; k < args.size(); ++k)
-      if (args[k].rfind(tmp, 0) == 0 && args[k - 1] != "--baseline")
+      if (args[k].rfind(tmp, 0) == 0 && args[k - 1] != "--baseline" &&
+          args[k - 1] != "--html")
         words.push_back(args[k]);
     line["arguments"] = words;
   }
@@ -123,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "FileUnreadable",
                   {"coverage: cannot read TMP/none.log: No such file or "
                    "directory"},
+                  false},
+        FaultCase{"CoveragePageUnwritable",
+                  {"--json", "coverage", "--html", "TMP/none/page.html",
+                   "TMP/empty.log"},
+                  "FileUnwritable",
+                  {"coverage: cannot write TMP/none/page.html: No such file "
+                   "or directory"},
                   false},
         FaultCase{
             "CoverageRegressionWithoutBaseline",

@@ -256,13 +256,13 @@ bool AddDictionaries(const std::vector<std::string>& iNames,
 }
 
 // Writes the page to the file iPath (replaced whole, never through a link
-// at its name); false with a line on standard error when it fails.
-bool WritePage(const std::string& iPath, const std::string& iPage) {
+// at its name); false with a line in ioFaults when it fails.
+bool WritePage(const std::string& iPath, const std::string& iPage,
+               ZYNEscFaults& ioFaults) {
   std::string reason;
   const bool bWritten = ZYNReplaceOutputFile(iPath, iPage, reason);
   if (!bWritten)
-    std::fprintf(stderr, "zynesc: coverage: cannot write %s: %s\n",
-                 ZYNEscOneLineWord(iPath).c_str(), reason.c_str());
+    ioFaults.Say("cannot write " + ZYNEscOneLineWord(iPath) + ": " + reason);
   return bWritten;
 }
 
@@ -315,12 +315,18 @@ int RunCoverage(const ZYNEscCommand& iCommand, bool ibJson) {
   SaySkipped("", report._Campaign);
   if (report._Baseline) SaySkipped("baseline: ", report._Baseline->_Campaign);
   const ZYNEscCoverageView& view = args._View;
-  const bool bWritten =
-      args._HtmlFile.empty()
-          ? WriteLines(args._bJson ? ZYNEscCoverageJsonLines(report, view)
-                                   : ZYNEscCoverageTextLines(report, view))
-          : WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report, view));
-  if (!bWritten) return kTrouble;
+  if (!args._HtmlFile.empty()) {
+    if (!WritePage(args._HtmlFile, ZYNEscCoverageHtmlPage(report, view),
+                   faults)) {
+      if (args._bJson)
+        ZYNEscWriteCommandErrorJson(
+            iCommand, faults.Error(ZYNEscErrorCode::kFileUnwritable));
+      return kTrouble;
+    }
+  } else if (!WriteLines(args._bJson ? ZYNEscCoverageJsonLines(report, view)
+                                     : ZYNEscCoverageTextLines(report, view))) {
+    return kTrouble;
+  }
   bool bLost = false;
   if (args._bFailOnRegression && report._Baseline->_nLost) {
     bLost = true;

@@ -23,5 +23,6 @@
 // against the baseline (said on standard error), 2 for a wrong command line, a
 // log that cannot be read or parsed (one line per log at fault, naming the file
 // and the line; nothing is written but, under --json, one line with "error",
-// BadArguments or FileUnreadable), or output that cannot be written.
+// BadArguments or FileUnreadable), or output that cannot be written (a page:
+// FileUnwritable under --json).
 int ZYNEscRunCoverage(const ZYNEscCommand& iCommand, bool ibJson);

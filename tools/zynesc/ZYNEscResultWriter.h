@@ -18,6 +18,7 @@ inline constexpr const char kDictionaryNotFound[] = "DictionaryNotFound";
 inline constexpr const char kVariableNotFound[] = "VariableNotFound";
 inline constexpr const char kFileRefused[] = "FileRefused";
 inline constexpr const char kFileUnreadable[] = "FileUnreadable";
+inline constexpr const char kFileUnwritable[] = "FileUnwritable";
 }  // namespace ZYNEscErrorCode
 
 // Why a command did not answer as asked: one of ZYNEscErrorCode and the
