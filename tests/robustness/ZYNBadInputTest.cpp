@@ -23,14 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zyntest::Lines;
 using zyntest::ProcessResult;
-
-std::vector<std::string> Lines(const std::string& iText) {
-  std::vector<std::string> lines;
-  std::istringstream in(iText);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 bool StartsWith(const std::string& iText, const std::string& iPrefix) {
   return iText.compare(0, iPrefix.size(), iPrefix) == 0;

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zyntest {
 
@@ -46,6 +48,14 @@ class TempDir {
 inline std::string ReadFile(const std::filesystem::path& iPath) {
   std::ifstream in(iPath, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of iText, without their line breaks.
+inline std::vector<std::string> Lines(const std::string& iText) {
+  std::vector<std::string> lines;
+  std::istringstream in(iText);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // Sets (or removes, with nullopt) a setting for the scope; restores it after.

@@ -23,14 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using zyntest::Lines;
 using zyntest::ReadFile;
-
-std::vector<std::string> Lines(const std::string& iText) {
-  std::vector<std::string> lines;
-  std::istringstream in(iText);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The pages a reader is sent to.
 const char* const kPages[] = {
