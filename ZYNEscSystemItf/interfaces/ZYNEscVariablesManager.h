@@ -3,7 +3,6 @@
 /// the process-wide data that caches their decisions.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "ZYNEscHarness.h"
@@ -50,17 +49,7 @@ struct ExportedByZYNEscSystemItf struct_EscVariableInfo {
 // One loaded dictionary and the caches of its decisions (internal).
 struct struct_EscVariableDico;
 
-// Name -> 1-based position of its first occurrence in a name list kept
-// beside it, so that a lookup costs the same at every list size (defined in
-// the library's internals).
-template <class Hash, class Payload>
-class ZYNEscNameIndexOf;
-struct ZYNEscNameHash;
-struct ZYNEscNoPayload;
-typedef ZYNEscNameIndexOf<ZYNEscNameHash, ZYNEscNoPayload> ZYNEscNameIndex;
-
 class ZYNEscVariablesManager;
-class ZYNEscVariableOverride;
 
 /// Why a variable has the status it has, as its decision found it.
 enum class ZYNEscDecisionReason : unsigned char {
@@ -131,7 +120,6 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
  private:
   friend class ZYNEscVariablesManager;
   friend class ZYNEscVariablesTestAccess;
-  friend struct ZYNEscOverrideAccess;
   friend struct ZYNEscLoadedDicos;
   friend struct ZYNEscCampaignLogAccess;
 
@@ -150,19 +138,6 @@ class ExportedByZYNEscSystemItf ZYNEscVariablesData {
   ZYNString* _pDumpDicoName;
   ZYNListValZYNString _RecordVarNames;
   ZYNRawCollint _RecordVersions;
-  // Indexes of _DicoNames and _RecordVarNames.
-  std::unique_ptr<ZYNEscNameIndex> _pDicoIndex;
-  std::unique_ptr<ZYNEscNameIndex> _pRecordVarIndex;
-  // Two dictionaries found lately (each holds its name), compared in turn
-  // before the index of names so that a run of calls on one dictionary, or
-  // alternating between two, skips it, and the one found last of all (a
-  // loaded dictionary is never unloaded). The default mode's alone: the
-  // shared mode keeps its own per thread.
-  struct_EscVariableDico* _pRecentDicos[2];
-  struct_EscVariableDico* _pLastDico;
-  // The latest live test override, heading the chain of the others; null
-  // while none is alive (see ZYNEscOverrideAccess.h).
-  ZYNEscVariableOverride* _pLatestOverride;
 };
 
 /// Static facade of the variables system.

@@ -105,6 +105,7 @@ const char* const kExportedNames[] = {
     "ZYNEscCampaignLogFailureCount()",
     "ZYNEscAppendCampaignLog()",
     "ZYNEscHandleLibraryAsks()",
+    "ZYNEscLookupStateForTests()",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZYNEscLookupState.h"
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
@@ -15,6 +16,8 @@
 class ZYNEscVariablesTestAccess {
  public:
   static ZYNEscVariablesData& Data() { return ZYNEscVariablesManager::s_Data; }
+  // The indexes of names, the recent dictionaries and the overrides' head.
+  static ZYNEscLookupState& Lookups() { return ZYNEscLookupStateForTests(); }
   static int MovraLevel() { return Data()._iMovraLevel; }
   static int SubLevel() { return Data()._iSubLevel; }
   static int InODT() { return Data()._iInODT; }
@@ -87,13 +90,13 @@ class ZYNEscVariablesTestAccess {
     return iDecided == static_cast<int>(decisions.size());
   }
   static bool DataIndexesAgree() {
-    return Agree(Data()._DicoNames, *Data()._pDicoIndex, nullptr) &&
-           Agree(Data()._RecordVarNames, *Data()._pRecordVarIndex, nullptr);
+    return Agree(Data()._DicoNames, Lookups().DicoIndex(), nullptr) &&
+           Agree(Data()._RecordVarNames, Lookups().RecordVarIndex(), nullptr);
   }
   // The dictionary a run of calls skips the index for, or null.
-  static struct_EscVariableDico* LastDico() { return Data()._pLastDico; }
+  static struct_EscVariableDico* LastDico() { return Lookups().LastDico(); }
   static ZYNString LastDicoName() {
-    return Data()._pLastDico ? Data()._pLastDico->_Name : ZYNString();
+    return LastDico() ? LastDico()->_Name : ZYNString();
   }
 
   // Whether iIndex gives, for every name of iNames, the position of its

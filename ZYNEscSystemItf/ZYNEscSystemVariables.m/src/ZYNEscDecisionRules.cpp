@@ -247,12 +247,14 @@ void ApplyRecordedValue(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
   return decision._Status;
 }
 
-// The decision kept for the variable in ioDico, or else its first decision.
-// One hash and one entry of the dictionary's index serve both.
+// The decision kept for the variable in ioDico, or else its first decision
+// (iDecide, out of line, given the entry found or null). One hash and one
+// entry of the dictionary's index serve both.
+template <class Decide>
 inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
                                      const ZYNString& isDicoName,
-                                     const ZYNString& isVarName, int iInODT,
-                                     int iRecordCapture) {
+                                     const ZYNString& isVarName,
+                                     Decide iDecide) {
   const std::string_view name = isVarName.View();
   struct_EscVariableDico::Entry* pEntry =
       ioDico._VariableIndex.FindEntry(name, ZYNEscVariableIndex::HashOf(name));
@@ -261,8 +263,7 @@ inline unsigned char DecidedOrDecide(struct_EscVariableDico& ioDico,
     if (zyn::variables::IsDecidedState(state)) [[likely]]
       return static_cast<unsigned char>(state);
   }
-  return DecideAndKeep(ioDico, pEntry, isDicoName, isVarName, iInODT,
-                       iRecordCapture);
+  return iDecide(ioDico, pEntry, isDicoName, isVarName);
 }
 
 }  // namespace
@@ -271,28 +272,26 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
                                                const ZYNString& isVarName) {
   const ZYNEscOneThreadScope oneThread(kIsActive,
                                        ZYNEscOneThreadScope::CheckOnly{});
+  // A first decision, with the run's harness settings read there: the
+  // cached path reads nothing of the variables data (which the library
+  // reaches through the global offset table) and saves no register for it.
+  static constexpr auto decide =
+      [](struct_EscVariableDico & ioDico,
+         struct_EscVariableDico::Entry * ipEntry, const ZYNString& isDico,
+         const ZYNString& isVar) __attribute__((noinline))
+          ->unsigned char {
+    return DecideAndKeep(ioDico, ipEntry, isDico, isVar, s_Data._iInODT,
+                         s_Data._iRecordCapture);
+  };
   // A run of calls on one dictionary, or alternating between two, skips
   // even the call of GetVariableDico; the one named becomes the last.
   static constexpr auto lastDico =
       [](const ZYNString& isDico) -> struct_EscVariableDico* {
     return ZYNEscLoadedDicos::Recent(s_Data, isDico.View());
   };
-  // The shortcut: no override alive and one of the two dictionaries asked
-  // last. It calls nothing but the decision, so that it stays small. The
-  // shared mode records no dictionary there: it always goes the way round.
-  if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
-    if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
-      return DecidedOrDecide(*pLast, isDicoName, isVarName, s_Data._iInODT,
-                             s_Data._iRecordCapture);
-  }
-  // The shared mode's cached read, without the lock: past the shortcut, so
-  // that the default mode's path stays as it is.
-  if (zyn::variables::IsShared()) [[unlikely]] {
-    unsigned char sharedStatus = 0;
-    if (ZYNEscSharedCachedStatus(isDicoName, isVarName, sharedStatus))
-      return sharedStatus;
-  }
-  // The way round, out of line: in the shared mode, this call again under
+  // The way round the shortcut, out of line. The shared mode's cached read
+  // first, without the lock (the shared mode records no recent dictionary:
+  // it always comes here); then, in the shared mode, this call again under
   // the lock; a live override of the variable answers first, then the
   // dictionary is found (or loaded).
   constexpr auto aroundTheShortcut =
@@ -300,9 +299,12 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
           __attribute__((noinline))
               ->unsigned char {
     unsigned char sharedStatus = 0;
-    if (zyn::variables::IsShared() &&
-        ZYNEscSharedIsActive(isDico, isVar, sharedStatus))
-      return sharedStatus;
+    if (zyn::variables::IsShared()) {
+      if (ZYNEscSharedCachedStatus(isDico, isVar, sharedStatus))
+        return sharedStatus;
+      if (ZYNEscSharedIsActive(isDico, isVar, sharedStatus))
+        return sharedStatus;
+    }
     unsigned char overridden = 0;
     if (ZYNEscOverrideAccess::AnyAlive() &&
         OverriddenStatus(isDico, isVar, overridden))
@@ -313,9 +315,14 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       ReportUnexpected("!pDico", 184, kIsActive);
       return 0;
     }
-    return DecidedOrDecide(*pDico, isDico, isVar, s_Data._iInODT,
-                           s_Data._iRecordCapture);
+    return DecidedOrDecide(*pDico, isDico, isVar, decide);
   };
+  // The shortcut: no override alive and one of the two dictionaries asked
+  // last. It calls nothing but the decision, so that it stays small.
+  if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
+    if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
+      return DecidedOrDecide(*pLast, isDicoName, isVarName, decide);
+  }
   return aroundTheShortcut(isDicoName, isVarName);
 }
 

@@ -70,18 +70,19 @@ struct_EscVariableDico* ZYNEscLoadedDicos::Find(ZYNEscVariablesData& ioData,
                                                 const ZYNString& isDicoName) {
   if (struct_EscVariableDico* pRecent = Recent(ioData, isDicoName.View()))
     return pRecent;
-  const int iPos = ioData._pDicoIndex->Find(isDicoName.View());
+  const int iPos =
+      zyn::variables::g_LookupState.DicoIndex().Find(isDicoName.View());
   if (!iPos) return nullptr;
-  return MakeLast(ioData,
-                  static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
+  return MakeLast(static_cast<struct_EscVariableDico*>(ioData._Dicos[iPos]));
 }
 
 struct_EscVariableDico* ZYNEscLoadedDicos::Peek(
     const ZYNEscVariablesData& iData, std::string_view isDicoName) {
-  for (struct_EscVariableDico* pRecent : iData._pRecentDicos)
+  const ZYNEscLookupState& state = zyn::variables::g_LookupState;
+  for (struct_EscVariableDico* pRecent : state.RecentDicos())
     if (pRecent && ZYNEscSameText(isDicoName, pRecent->_Name.View()))
       return pRecent;
-  const int iPos = iData._pDicoIndex->Find(isDicoName);
+  const int iPos = state.DicoIndex().Find(isDicoName);
   return iPos ? static_cast<struct_EscVariableDico*>(iData._Dicos[iPos])
               : nullptr;
 }
@@ -102,11 +103,11 @@ struct_EscVariableDico* ZYNEscLoadedDicos::Register(
   ipDico->_Name = isDicoName;
   ioData._Dicos.Append(ipDico);
   ioData._DicoNames.Append(isDicoName);
-  ioData._pDicoIndex->Add(isDicoName.View());
+  zyn::variables::g_LookupState.DicoIndex().Add(isDicoName.View());
   const char* pDumpName = ZYNGetEnv("ESC_DUMP_VAR_REPORT_AT_END");
   if (pDumpName && isDicoName.Compare(pDumpName) == 0)
     SetPendingDump(ioData, isDicoName);
-  return MakeLast(ioData, ipDico);
+  return MakeLast(ipDico);
 }
 
 void ZYNEscLoadedDicos::SetPendingDump(ZYNEscVariablesData& ioData,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ZYNEscLookupState.h"
 #include "ZYNEscNameText.h"
 #include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
@@ -12,9 +13,9 @@
 #include "ZYNString.h"
 
 // The dictionaries already loaded: finding one, registering a new one, and
-// walking them. The one owner of the variables data's list of dictionaries,
-// its index of names and its recent ones (a friend of the data): the other
-// units read them through these calls.
+// walking them. The one reader of the variables data's list of dictionaries
+// (a friend of the data) and of their index of names and recent ones (in
+// ZYNEscLookupState): the other units read them through these calls.
 struct ZYNEscLoadedDicos {
   // The number of loaded dictionaries. O(1).
   static int Count(const ZYNEscVariablesData& iData) {
@@ -31,9 +32,8 @@ struct ZYNEscLoadedDicos {
   }
   // Forgets the two recent dictionaries and the last one found (the shared
   // mode's readers keep their own). O(1).
-  static void ForgetRecent(ZYNEscVariablesData& ioData) {
-    ioData._pRecentDicos[0] = ioData._pRecentDicos[1] = nullptr;
-    ioData._pLastDico = nullptr;
+  static void ForgetRecent(ZYNEscVariablesData&) {
+    zyn::variables::g_LookupState.ForgetRecent();
   }
   // The one of the two dictionaries found lately that is named isDicoName,
   // which becomes the last one found; null when neither is. O(1): a name of
@@ -41,11 +41,12 @@ struct ZYNEscLoadedDicos {
   // copied. The two keep their places (the one asked second of two
   // alternating pays one comparison more, no move). Inline, for the
   // shortcut of IsActive.
-  static struct_EscVariableDico* Recent(ZYNEscVariablesData& ioData,
+  static struct_EscVariableDico* Recent(ZYNEscVariablesData&,
                                         std::string_view isDicoName) {
-    for (struct_EscVariableDico* pRecent : ioData._pRecentDicos) {
+    ZYNEscLookupState& state = zyn::variables::g_LookupState;
+    for (struct_EscVariableDico* pRecent : state.RecentDicos()) {
       if (pRecent && ZYNEscSameText(isDicoName, pRecent->_Name.View())) {
-        if (pRecent != ioData._pLastDico) ioData._pLastDico = pRecent;
+        if (pRecent != state.LastDico()) state.SetLastDico(pRecent);
         return pRecent;
       }
     }
@@ -77,18 +78,18 @@ struct ZYNEscLoadedDicos {
   // place of a free one or else of the one not found last.
   // None is recorded in the shared mode, whose readers skip them, so that
   // IsActive's shortcut, which reads them without its lock, finds none.
-  static struct_EscVariableDico* MakeLast(ZYNEscVariablesData& ioData,
-                                          struct_EscVariableDico* ipDico) {
+  static struct_EscVariableDico* MakeLast(struct_EscVariableDico* ipDico) {
     if (zyn::variables::IsShared()) return ipDico;
-    struct_EscVariableDico** recent = ioData._pRecentDicos;
+    ZYNEscLookupState& state = zyn::variables::g_LookupState;
+    struct_EscVariableDico** recent = state.RecentDicos();
     if (ipDico != recent[0] && ipDico != recent[1]) {
-      const int iFree = !recent[0]                       ? 0
-                        : !recent[1]                     ? 1
-                        : recent[0] == ioData._pLastDico ? 1
-                                                         : 0;
+      const int iFree = !recent[0]                      ? 0
+                        : !recent[1]                    ? 1
+                        : recent[0] == state.LastDico() ? 1
+                                                        : 0;
       recent[iFree] = ipDico;
     }
-    ioData._pLastDico = ipDico;
+    state.SetLastDico(ipDico);
     return ipDico;
   }
   // Makes isDicoName the dictionary dumped at the end of the run, and

@@ -1,10 +1,11 @@
 // The live test overrides of the variables system, latest first: a chain
-// through the overrides themselves, headed in ZYNEscVariablesData.
+// through the overrides themselves, headed in ZYNEscLookupState.
 #pragma once
 
+#include "ZYNEscLookupState.h"
 #include "ZYNEscVariableOverride.h"
-#include "ZYNEscVariablesManager.h"
 #include "ZYNListValZYNString.h"
+#include "ZYNRawColl.h"
 
 struct ZYNEscOverrideAccess {
   // Whether any override is alive: one load, so that the callers pay
@@ -12,15 +13,14 @@ struct ZYNEscOverrideAccess {
   // IsActive's shortcut reads it without the shared mode's lock; the chain
   // changes under it, each change of its head one atomic store.
   static bool AnyAlive() {
-    return __atomic_load_n(&ZYNEscVariablesManager::GetData()._pLatestOverride,
-                           __ATOMIC_RELAXED) != nullptr;
+    return zyn::variables::g_LookupState.LatestOverride() != nullptr;
   }
   // The latest live override of the variable, or null. Inline: IsActive
   // asks it at every call while an override is alive.
   static const ZYNEscVariableOverride* Find(const ZYNString& isDicoName,
                                             const ZYNString& isVarName) {
     for (const ZYNEscVariableOverride* pOverride =
-             ZYNEscVariablesManager::GetData()._pLatestOverride;
+             zyn::variables::g_LookupState.LatestOverride();
          pOverride; pOverride = pOverride->m_pPrevious)
       if (pOverride->m_VarName == isVarName &&
           pOverride->m_DicoName == isDicoName)
@@ -31,7 +31,7 @@ struct ZYNEscOverrideAccess {
   // alive: the one place that holds it. A change of it is one atomic store
   // (see AnyAlive).
   static ZYNEscVariableOverride*& Head() {
-    return ZYNEscVariablesManager::GetData()._pLatestOverride;
+    return zyn::variables::g_LookupState.LatestOverrideLink();
   }
   // The status iOverride answers for its variable.
   static unsigned char Status(const ZYNEscVariableOverride& iOverride) {

@@ -3,7 +3,7 @@
 // process and name, then kept.
 #include <cstdio>
 
-#include "ZYNEscNameIndex.h"
+#include "ZYNEscLookupState.h"
 #include "ZYNEscOneThreadCheck.h"
 #include "ZYNEscVariablesManager.h"
 #include "ZYNRecord.h"
@@ -21,7 +21,8 @@ int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
   ZYNEscVariablesData& data = s_Data;
   // A null name is the empty name: it is never handed on as a null text.
   const ZYNString name(iVarName);
-  if (const int iPos = data._pRecordVarIndex->Find(name.View()))
+  ZYNEscNameIndex& index = zyn::variables::g_LookupState.RecordVarIndex();
+  if (const int iPos = index.Find(name.View()))
     return data._RecordVersions[iPos];
 
   int iValue = 0;
@@ -36,7 +37,7 @@ int ZYNEscVariablesManager::GetRecordODTVersion(const char* iVarName,
   }
   data._RecordVarNames.Append(name);
   data._RecordVersions.Append(iValue);
-  data._pRecordVarIndex->Add(name.View());
+  index.Add(name.View());
   if (data._iInODT == 1)
     std::printf(
         "ZYNEscVariables::GetRecordODTVersion variable %s version is %d\n",

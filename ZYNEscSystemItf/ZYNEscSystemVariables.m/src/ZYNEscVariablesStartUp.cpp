@@ -9,7 +9,7 @@
 
 #include "ZYNEscCampaignLogHooks.h"
 #include "ZYNEscDicoLoading.h"
-#include "ZYNEscNameIndex.h"
+#include "ZYNEscLookupState.h"
 #include "ZYNEscSharedMode.h"
 #include "ZYNEscVariableDico.h"
 #include "ZYNEscVariablesManager.h"
@@ -47,12 +47,8 @@ ZYNEscVariablesData::ZYNEscVariablesData()
       _iInODT(0),
       _Dicos(0),
       _pDumpDicoName(nullptr),
-      _RecordVersions(0),
-      _pDicoIndex(new ZYNEscNameIndex()),
-      _pRecordVarIndex(new ZYNEscNameIndex()),
-      _pRecentDicos{nullptr, nullptr},
-      _pLastDico(nullptr),
-      _pLatestOverride(nullptr) {
+      _RecordVersions(0) {
+  zyn::variables::g_LookupState.Start();
   ZYNMOVRALevelInfo levelInfo = {};
   const int iLevelQuery = ZYNGetMOVRALevelInfo(levelInfo);
   _iInODT = ZYNGetEnv(kZYNEscHarnessSetting) ? 1 : 0;
@@ -104,13 +100,15 @@ ZYNEscVariablesData::~ZYNEscVariablesData() {
   LaunchDump();
   // The decisions kept at the end, the dump's included, before they go.
   ZYNEscCampaignLogWrite(*this);
+  // Shared: the indexes of names stay too, for the calls of threads still
+  // running, which take the lock after this.
   if (zyn::variables::IsShared()) return;
-  _pLastDico = nullptr;
-  _pRecentDicos[0] = _pRecentDicos[1] = nullptr;
+  zyn::variables::g_LookupState.ForgetRecent();
   for (int iDico = _Dicos.Size(); iDico >= 1; --iDico) {
     zyn::variables::DeleteDico(
         static_cast<struct_EscVariableDico*>(_Dicos[iDico]));
   }
+  zyn::variables::g_LookupState.Stop();
 }
 
 // Built right after the module's registration object (init_priority 2000 in
