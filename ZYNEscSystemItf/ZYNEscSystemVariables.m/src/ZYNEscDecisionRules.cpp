@@ -289,22 +289,17 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
       [](const ZYNString& isDico) -> struct_EscVariableDico* {
     return ZYNEscLoadedDicos::Recent(s_Data, isDico.View());
   };
-  // The way round the shortcut, out of line. The shared mode's cached read
-  // first, without the lock (the shared mode records no recent dictionary:
-  // it always comes here); then, in the shared mode, this call again under
+  // The way round, out of line: in the shared mode, this call again under
   // the lock; a live override of the variable answers first, then the
   // dictionary is found (or loaded).
-  constexpr auto aroundTheShortcut =
+  static constexpr auto aroundTheShortcut =
       [](const ZYNString& isDico, const ZYNString& isVar)
           __attribute__((noinline))
               ->unsigned char {
     unsigned char sharedStatus = 0;
-    if (zyn::variables::IsShared()) {
-      if (ZYNEscSharedCachedStatus(isDico, isVar, sharedStatus))
-        return sharedStatus;
-      if (ZYNEscSharedIsActive(isDico, isVar, sharedStatus))
-        return sharedStatus;
-    }
+    if (zyn::variables::IsShared() &&
+        ZYNEscSharedIsActive(isDico, isVar, sharedStatus))
+      return sharedStatus;
     unsigned char overridden = 0;
     if (ZYNEscOverrideAccess::AnyAlive() &&
         OverriddenStatus(isDico, isVar, overridden))
@@ -318,10 +313,23 @@ unsigned char ZYNEscVariablesManager::IsActive(const ZYNString& isDicoName,
     return DecidedOrDecide(*pDico, isDico, isVar, decide);
   };
   // The shortcut: no override alive and one of the two dictionaries asked
-  // last. It calls nothing but the decision, so that it stays small.
+  // last. It calls nothing but the decision, so that it stays small. The
+  // shared mode records no dictionary there: after two loads it reads its
+  // own way. The default mode asks the mode only while an override is alive
+  // or before it found a dictionary.
   if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
-    if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
-      return DecidedOrDecide(*pLast, isDicoName, isVarName, decide);
+    if (ZYNEscLoadedDicos::AnyRecent()) [[likely]] {
+      if (struct_EscVariableDico* pLast = lastDico(isDicoName)) [[likely]]
+        return DecidedOrDecide(*pLast, isDicoName, isVarName, decide);
+      return aroundTheShortcut(isDicoName, isVarName);
+    }
+  }
+  // The shared mode's cached read, without the lock: past the default
+  // mode's shortcut, so that its path stays as it is.
+  if (zyn::variables::IsShared()) {
+    unsigned char sharedStatus = 0;
+    if (ZYNEscSharedCachedStatus(isDicoName, isVarName, sharedStatus))
+      return sharedStatus;
   }
   return aroundTheShortcut(isDicoName, isVarName);
 }

@@ -35,6 +35,12 @@ struct ZYNEscLoadedDicos {
   static void ForgetRecent(ZYNEscVariablesData&) {
     zyn::variables::g_LookupState.ForgetRecent();
   }
+  // Whether any dictionary was found lately: never in the shared mode. The
+  // first of the two is filled first and both are forgotten at once, so
+  // that one load answers. O(1).
+  static bool AnyRecent() {
+    return zyn::variables::g_LookupState.RecentDicos()[0] != nullptr;
+  }
   // The one of the two dictionaries found lately that is named isDicoName,
   // which becomes the last one found; null when neither is. O(1): a name of
   // up to 32 bytes compares in at most four word reads, and no name is
