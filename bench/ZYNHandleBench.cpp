@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ZYNBenchDictionary.h"
+#include "ZYNEscDecisionState.h"
 #include "ZYNEscVariableHandle.h"
 #include "ZYNEscVariablesManager.h"
 
@@ -66,10 +67,14 @@ void BM_HandlesIsActive(benchmark::State& ioState) {
   const std::vector<std::string> names = RandomNames(iCount);
   const std::vector<ZYNEscVariableHandle> handles =
       DecidedHandles(dico.ConvertToChar(), names);
+  // The same loop as the floor's: the vector's start and size in locals, so
+  // that the memory barrier of DoNotOptimize does not reload them.
+  const ZYNEscVariableHandle* const pHandles = handles.data();
+  const std::size_t count = handles.size();
   std::size_t i = 0;
   for (auto _ : ioState) {
-    benchmark::DoNotOptimize(handles[i].IsActive());
-    if (++i == handles.size()) i = 0;
+    benchmark::DoNotOptimize(pHandles[i].IsActive());
+    if (++i == count) i = 0;
   }
   ioState.SetItemsProcessed(ioState.iterations());
 }
@@ -87,20 +92,23 @@ void BM_HandleFloor(benchmark::State& ioState) {
   const int iCount = static_cast<int>(ioState.range(0));
   std::vector<std::uint16_t> words(static_cast<std::size_t>(iCount));
   for (int k = 0; k < iCount; ++k)
-    words[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(
-        kZYNEscHandleDecided | static_cast<unsigned>(BenchVariableLevel(k)));
+    zyn::variables::SetDecided(
+        words[static_cast<std::size_t>(k)],
+        static_cast<unsigned char>(BenchVariableLevel(k)));
   std::vector<const std::uint16_t*> pointers;
   for (int k : BenchRandomOrder(iCount, kOrderSeed))
     pointers.push_back(&words[static_cast<std::size_t>(k)]);
+  const std::uint16_t* const* const pPointers = pointers.data();
+  const std::size_t count = pointers.size();
   std::size_t i = 0;
   for (auto _ : ioState) {
-    const std::uint16_t* pState = pointers[i];
+    const std::uint16_t* pState = pPointers[i];
     const std::uint16_t state = *pState;
-    const unsigned char status = (state & 0xFF00u) == kZYNEscHandleDecided
+    const unsigned char status = ZYNEscHandleAnswersFrom(state)
                                      ? static_cast<unsigned char>(state)
                                      : FloorSlowPath(pState);
     benchmark::DoNotOptimize(status);
-    if (++i == pointers.size()) i = 0;
+    if (++i == count) i = 0;
   }
   ioState.SetItemsProcessed(ioState.iterations());
 }

@@ -10,7 +10,11 @@
 /// never decided), so a later ask reads the word and takes one predicted
 /// branch; anything that would make the by-name answer differ (a reset, a
 /// live override) changes that word, and the next ask goes through the
-/// library again.
+/// library again. The word's top bit alone says whether a handle answers
+/// from it (its sign: one test of the loaded register, no mask, no copy).
+///
+/// Why three words: the constexpr constructor keeps both names as given, and
+/// the inline read needs a real word's address from the start.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +23,20 @@
 #include "ZYNEscVariablesManager.h"
 #include "ZYNTypes.h"
 
-/// The high byte of a decision state word that a handle answers from: the
-/// variable is decided and no live override answers for it. The low byte is
-/// then the status.
-inline constexpr std::uint16_t kZYNEscHandleDecided = 0x0100;
+/// The bit of a decision state word that a handle answers from, its top
+/// bit: set while the variable is decided and no live override answers for
+/// it. The low byte is then the status.
+inline constexpr std::uint16_t kZYNEscHandleAnswers = 0x8000;
+
+/// Whether a handle answers from the state word iState, that is whether
+/// kZYNEscHandleAnswers is set: the word taken as a signed number is
+/// negative, which compiles to one test of the loaded register and one
+/// branch (a mask and a compare of the high byte cost a copy and two more
+/// instructions). The library's own lock-free reads decide by the same
+/// rule. O(1).
+constexpr bool ZYNEscHandleAnswersFrom(std::uint16_t iState) noexcept {
+  return static_cast<std::int16_t>(iState) < 0;
+}
 
 /// The state word a handle reads before its first ask: never decided.
 inline constexpr std::uint16_t kZYNEscHandleUndecided = 0;
@@ -77,7 +91,7 @@ class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
     // word's address in this handle, meanwhile.
     const std::uint16_t* pState = __atomic_load_n(&m_pState, __ATOMIC_ACQUIRE);
     const std::uint16_t state = __atomic_load_n(pState, __ATOMIC_ACQUIRE);
-    if ((state & 0xFF00u) == kZYNEscHandleDecided) [[likely]]
+    if (ZYNEscHandleAnswersFrom(state)) [[likely]]
       return static_cast<unsigned char>(state);
     return AskLibrary();
   }

@@ -2,8 +2,10 @@
 // that it is read in one load (atomically when need be), by the library and
 // inline by the handles that keep its address. The low byte is the status
 // decided; kDecidedBit: decided; kOverriddenBit: a live override answers
-// for the variable. A dictionary keeps the words of its variables side by
-// side, by position (ZYNEscVariableDico.h).
+// for the variable; kAnswersBit, the top bit: decided and no override, kept
+// in step by every change of the word, so that the readers without a lock
+// test one bit. A dictionary keeps the words of its variables side by side,
+// by position (ZYNEscVariableDico.h).
 #pragma once
 
 #include <atomic>
@@ -18,10 +20,13 @@ typedef ZYNEscNameIndexOf<ZYNEscNameHash, unsigned char> ZYNEscVariableIndex;
 
 namespace zyn::variables {
 
-// Decided: the bit a handle answers from (ZYNEscVariableHandle.h).
-inline constexpr std::uint16_t kDecidedBit = kZYNEscHandleDecided;
+// Decided, whether an override answers meanwhile or not.
+inline constexpr std::uint16_t kDecidedBit = 0x100;
 // A live override answers: a handle asks the library.
 inline constexpr std::uint16_t kOverriddenBit = 0x200;
+// Decided and no override: the bit a handle answers from, and the shared
+// mode's reads by name (ZYNEscVariableHandle.h, ZYNEscHandleAnswersFrom).
+inline constexpr std::uint16_t kAnswersBit = kZYNEscHandleAnswers;
 
 inline bool IsDecidedState(std::uint16_t iState) {
   return (iState & kDecidedBit) != 0;
@@ -42,17 +47,25 @@ inline void StoreState(std::uint16_t& ioState, std::uint16_t iState) {
                                                 std::memory_order_release);
 }
 
+// The word with its answers bit set from its decided and overridden bits.
+inline std::uint16_t WithAnswersBit(std::uint16_t iState) {
+  const bool bAnswers =
+      (iState & (kDecidedBit | kOverriddenBit)) == kDecidedBit;
+  return static_cast<std::uint16_t>((iState & ~kAnswersBit) |
+                                    (bAnswers ? kAnswersBit : 0u));
+}
+
 inline void SetDecided(std::uint16_t& ioState, unsigned char iStatus) {
-  StoreState(ioState, static_cast<std::uint16_t>((ioState & kOverriddenBit) |
-                                                 kDecidedBit | iStatus));
+  StoreState(ioState, WithAnswersBit(static_cast<std::uint16_t>(
+                          (ioState & kOverriddenBit) | kDecidedBit | iStatus)));
 }
 inline void SetUndecided(std::uint16_t& ioState) {
   StoreState(ioState, static_cast<std::uint16_t>(ioState & kOverriddenBit));
 }
 inline void SetOverridden(std::uint16_t& ioState, bool ibOverridden) {
-  StoreState(ioState, static_cast<std::uint16_t>(
+  StoreState(ioState, WithAnswersBit(static_cast<std::uint16_t>(
                           ibOverridden ? ioState | kOverriddenBit
-                                       : ioState & ~kOverriddenBit));
+                                       : ioState & ~kOverriddenBit)));
 }
 
 }  // namespace zyn::variables

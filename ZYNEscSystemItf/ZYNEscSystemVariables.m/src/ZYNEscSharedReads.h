@@ -2,7 +2,7 @@
 // override answers for is read without the lock, inline in IsActive: the
 // dictionary as published (never freed), its index and its words of
 // decision state (never moved once built), the variable's word (one acquire
-// load; kOverriddenBit set while an override answers). Anything else goes
+// load; its answers bit clear while an override answers). Anything else goes
 // through the lock.
 #pragma once
 
@@ -30,7 +30,7 @@ inline bool ZYNEscSharedCachedStatus(const ZYNString& isDicoName,
   if (!pEntry) return false;
   const std::uint16_t state = zyn::variables::LoadState(
       pDico->_States[static_cast<std::size_t>(pEntry->Position() - 1)]);
-  if ((state & 0xFF00u) != zyn::variables::kDecidedBit) return false;
+  if (!ZYNEscHandleAnswersFrom(state)) return false;
   oStatus = static_cast<unsigned char>(state);
   return true;
 }
