@@ -18,6 +18,8 @@ namespace {
 
 constinit std::uint64_t s_nLibraryAsks = 0;
 
+const char* const kHandleIsActive = "ZYNEscVariableHandle::IsActive";
+
 std::string_view NameOf(const char* iName) {
   return iName ? std::string_view(iName) : std::string_view();
 }
@@ -29,30 +31,18 @@ void KeepState(const std::uint16_t*& ioKept, const std::uint16_t& iState) {
   __atomic_store_n(&ioKept, &iState, __ATOMIC_RELEASE);
 }
 
-}  // namespace
-
-std::uint64_t ZYNEscHandleLibraryAsks() { return s_nLibraryAsks; }
-
-unsigned char ZYNEscVariableHandle::AskLibrary() const {
-  const ZYNEscOneThreadScope oneThread("ZYNEscVariableHandle::IsActive");
+// The by-name IsActive for a handle whose shortcut could not answer, under
+// the full scope (in the shared mode, the lock, so that the answer and the
+// word kept come from one state); then, when the variable is decided and no
+// override answers for it, keeps the address of its state word in ioKept.
+// Out of line: the shortcut stays small.
+[[gnu::noinline]] unsigned char AskByName(const char* iDicoName,
+                                          const char* iVarName,
+                                          const std::uint16_t*& ioKept) {
+  const ZYNEscOneThreadScope oneThread(kHandleIsActive);
   ++s_nLibraryAsks;
-  const std::string_view dicoName = NameOf(m_pDicoName);
-  const std::string_view varName = NameOf(m_pVarName);
-  // A decided variable of one of the two dictionaries asked last, no
-  // override alive: the answer of IsActive's own shortcut, without making
-  // the two names into texts.
-  if (!ZYNEscOverrideAccess::AnyAlive()) {
-    if (struct_EscVariableDico* pDico = ZYNEscLoadedDicos::Recent(
-            ZYNEscVariablesManager::GetData(), dicoName)) {
-      const struct_EscVariableDico::Entry* pEntry =
-          pDico->_VariableIndex.FindEntry(varName,
-                                          ZYNEscVariableIndex::HashOf(varName));
-      if (pEntry && pDico->IsDecided(*pEntry)) {
-        KeepState(m_pState, pDico->StateOf(*pEntry));
-        return pDico->DecidedStatus(*pEntry);
-      }
-    }
-  }
+  const std::string_view dicoName = NameOf(iDicoName);
+  const std::string_view varName = NameOf(iVarName);
   const ZYNString dico(dicoName);
   const ZYNString var(varName);
   const unsigned char status = ZYNEscVariablesManager::IsActive(dico, var);
@@ -62,8 +52,40 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
     return status;
   if (std::uint16_t* pState = ZYNEscLoadedDicos::PeekState(
           ZYNEscVariablesManager::GetData(), dicoName, varName))
-    if (zyn::variables::IsDecidedState(*pState)) KeepState(m_pState, *pState);
+    if (zyn::variables::IsDecidedState(*pState)) KeepState(ioKept, *pState);
   return status;
+}
+
+}  // namespace
+
+std::uint64_t ZYNEscHandleLibraryAsks() { return s_nLibraryAsks; }
+
+unsigned char ZYNEscVariableHandle::AskLibrary() const {
+  // IsActive's own shortcut, and under the same scope (the one-thread check
+  // alone): a decided variable of one of the two dictionaries asked last, no
+  // override alive. The shared mode records no recent dictionary, so that it
+  // always goes the way round, under its lock.
+  const ZYNEscOneThreadScope oneThread(kHandleIsActive,
+                                       ZYNEscOneThreadScope::CheckOnly{});
+  if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
+    if (struct_EscVariableDico* pDico = ZYNEscLoadedDicos::Recent(
+            ZYNEscVariablesManager::GetData(), NameOf(m_pDicoName)))
+        [[likely]] {
+      const std::string_view varName = NameOf(m_pVarName);
+      const struct_EscVariableDico::Entry* pEntry =
+          pDico->_VariableIndex.FindEntry(varName,
+                                          ZYNEscVariableIndex::HashOf(varName));
+      if (pEntry) [[likely]] {
+        const std::uint16_t& state = pDico->StateOf(*pEntry);
+        if (zyn::variables::IsDecidedState(state)) [[likely]] {
+          ++s_nLibraryAsks;
+          KeepState(m_pState, state);
+          return static_cast<unsigned char>(state);
+        }
+      }
+    }
+  }
+  return AskByName(m_pDicoName, m_pVarName, m_pState);
 }
 
 HRESULT ZYNEscVariableHandle::GetDecisionInfo(ZYNEscDecisionInfo& oInfo) const {
