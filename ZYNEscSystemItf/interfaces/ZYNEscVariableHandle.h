@@ -14,9 +14,11 @@
 /// from it (its sign: one test of the loaded register, no mask, no copy).
 ///
 /// Why three words: the constexpr constructor keeps both names as given, and
-/// the inline read needs a real word's address from the start.
+/// the inline read needs a real word's address from the start. Why a first
+/// ask measures no name: that first word's place gives the names' lengths.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ZYNEscSystemItfExport.h"
@@ -38,8 +40,17 @@ constexpr bool ZYNEscHandleAnswersFrom(std::uint16_t iState) noexcept {
   return static_cast<std::int16_t>(iState) < 0;
 }
 
-/// The state word a handle reads before its first ask: never decided.
-inline constexpr std::uint16_t kZYNEscHandleUndecided = 0;
+/// Names of up to this many bytes have their length kept by a handle from
+/// when it is made; a longer one is measured at each ask through the library.
+inline constexpr std::size_t kZYNEscHandleKeptLength = 62;
+
+/// The words a handle reads before its first ask, all zero (never decided),
+/// one for each pair of name lengths: a handle made from names of d and v
+/// bytes starts at word d * 64 + v (63 for a name longer than
+/// kZYNEscHandleKeptLength), so that its first ask measures neither name.
+/// One array, in the library, for the whole process.
+extern ExportedByZYNEscSystemItf const std::uint16_t
+    kZYNEscHandleUndecided[64 * 64];
 
 /// One variable of one dictionary, named when the handle is made, asked
 /// through the same rules, traces, records, dump and campaign log as
@@ -49,7 +60,8 @@ inline constexpr std::uint16_t kZYNEscHandleUndecided = 0;
 /// `static const ZYNEscVariableHandle kNewCheckout("Checkout",
 /// "NewCheckout");`; making one loads and decides nothing
 /// (constant-initialised, it runs no code at load). The names are not copied:
-/// they must outlive the handle, as string literals do. A handle is a small
+/// they must outlive the handle and keep their bytes, as string literals do
+/// (the handle keeps their lengths from when it was made). A handle is a small
 /// value that may be copied and kept anywhere; every copy asks the same
 /// variable. It is used as the variables system is (ZYNEscVariablesManager,
 /// Threads): by one thread at a time in the default mode; in the shared mode
@@ -57,12 +69,14 @@ inline constexpr std::uint16_t kZYNEscHandleUndecided = 0;
 class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
  public:
   /// A handle on variable iVarName of dictionary iDicoName (null is taken
-  /// as the empty name). O(1); asks nothing.
+  /// as the empty name). Reads at most kZYNEscHandleKeptLength + 1 bytes of
+  /// each name (none at run time when constant-initialised); asks nothing.
   constexpr ZYNEscVariableHandle(const char* iDicoName,
                                  const char* iVarName) noexcept
       : m_pDicoName(iDicoName),
         m_pVarName(iVarName),
-        m_pState(&kZYNEscHandleUndecided) {}
+        m_pState(&kZYNEscHandleUndecided[KeptLength(iDicoName) * 64 +
+                                         KeptLength(iVarName)]) {}
 
   /// A copy asks the same variable, from the word the original reads now.
   /// O(1).
@@ -93,7 +107,7 @@ class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
     const std::uint16_t state = __atomic_load_n(pState, __ATOMIC_ACQUIRE);
     if (ZYNEscHandleAnswersFrom(state)) [[likely]]
       return static_cast<unsigned char>(state);
-    return AskLibrary();
+    return AskLibrary(pState);
   }
   /// ZYNEscVariablesManager::GetDecisionInfo for the two names.
   HRESULT GetDecisionInfo(ZYNEscDecisionInfo& oInfo) const;
@@ -107,13 +121,26 @@ class ExportedByZYNEscSystemItf ZYNEscVariableHandle {
   const char* VarName() const { return m_pVarName; }
 
  private:
-  // The by-name IsActive; then, when the variable is decided and no
-  // override answers for it, keeps the address of its state word.
-  unsigned char AskLibrary() const;
+  // The length of iName when it has at most kZYNEscHandleKeptLength bytes,
+  // else kZYNEscHandleKeptLength + 1; reads no byte past its NUL.
+  static constexpr std::size_t KeptLength(const char* iName) noexcept {
+    std::size_t length = 0;
+    if (iName)
+      while (length <= kZYNEscHandleKeptLength && iName[length] != '\0')
+        ++length;
+    return length;
+  }
+
+  // The by-name IsActive, ipState being the word the inline read found
+  // (one of kZYNEscHandleUndecided before the first ask); then, when the
+  // variable is decided and no override answers for it, keeps the address
+  // of its state word.
+  unsigned char AskLibrary(const std::uint16_t* ipState) const;
 
   const char* m_pDicoName;
   const char* m_pVarName;
   // The state word read by IsActive: the variable's own once it was
-  // decided through this handle (or the copy it was made from).
+  // decided through this handle (or the copy it was made from), before
+  // that the one of kZYNEscHandleUndecided its names' lengths choose.
   mutable const std::uint16_t* m_pState;
 };

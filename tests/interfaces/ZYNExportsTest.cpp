@@ -106,6 +106,7 @@ const char* const kExportedNames[] = {
     "ZYNEscAppendCampaignLog()",
     "ZYNEscHandleLibraryAsks()",
     "ZYNEscLookupStateForTests()",
+    "kZYNEscHandleUndecided",
 };
 
 bool IsAllowed(const Symbol& iSymbol) {

@@ -4,6 +4,8 @@
 // cached by-name call, and the handle keeps the address of its state word.
 #include "ZYNEscVariableHandle.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "ZYNEscDicoLoading.h"
@@ -20,8 +22,32 @@ constinit std::uint64_t s_nLibraryAsks = 0;
 
 const char* const kHandleIsActive = "ZYNEscVariableHandle::IsActive";
 
-std::string_view NameOf(const char* iName) {
-  return iName ? std::string_view(iName) : std::string_view();
+// One of a handle's names: iKept bytes at iName when the handle kept its
+// length (at most kZYNEscHandleKeptLength), else measured now.
+std::string_view NameOf(const char* iName, std::size_t iKept) {
+  if (!iName) return std::string_view();
+  if (iKept <= kZYNEscHandleKeptLength) return std::string_view(iName, iKept);
+  return std::string_view(iName);
+}
+
+// A handle's two names, their lengths read from the place of ipState among
+// kZYNEscHandleUndecided when it lies there (the handle was never asked, or
+// is a copy of one never asked), else measured now. Inline: the first ask
+// keeps them in registers.
+struct HandleNames {
+  std::string_view dico;
+  std::string_view var;
+};
+[[gnu::always_inline]] inline HandleNames NamesOf(
+    const char* iDicoName, const char* iVarName, const std::uint16_t* ipState) {
+  constexpr std::size_t kUnknown = kZYNEscHandleKeptLength + 1;
+  const std::uintptr_t offset =
+      reinterpret_cast<std::uintptr_t>(ipState) -
+      reinterpret_cast<std::uintptr_t>(kZYNEscHandleUndecided);
+  if (offset >= sizeof(kZYNEscHandleUndecided)) [[unlikely]]
+    return {NameOf(iDicoName, kUnknown), NameOf(iVarName, kUnknown)};
+  const std::size_t word = offset / sizeof(std::uint16_t);
+  return {NameOf(iDicoName, word / 64), NameOf(iVarName, word % 64)};
 }
 
 // Makes iState the word a handle's IsActive reads (ioKept, its member):
@@ -36,22 +62,20 @@ void KeepState(const std::uint16_t*& ioKept, const std::uint16_t& iState) {
 // word kept come from one state); then, when the variable is decided and no
 // override answers for it, keeps the address of its state word in ioKept.
 // Out of line: the shortcut stays small.
-[[gnu::noinline]] unsigned char AskByName(const char* iDicoName,
-                                          const char* iVarName,
+[[gnu::noinline]] unsigned char AskByName(std::string_view iDicoName,
+                                          std::string_view iVarName,
                                           const std::uint16_t*& ioKept) {
   const ZYNEscOneThreadScope oneThread(kHandleIsActive);
   ++s_nLibraryAsks;
-  const std::string_view dicoName = NameOf(iDicoName);
-  const std::string_view varName = NameOf(iVarName);
-  const ZYNString dico(dicoName);
-  const ZYNString var(varName);
+  const ZYNString dico(iDicoName);
+  const ZYNString var(iVarName);
   const unsigned char status = ZYNEscVariablesManager::IsActive(dico, var);
   // What IsActive decided is read inline from now on, unless an override
   // answered (its end marks the state again).
   if (ZYNEscOverrideAccess::AnyAlive() && ZYNEscOverrideAccess::Find(dico, var))
     return status;
   if (std::uint16_t* pState = ZYNEscLoadedDicos::PeekState(
-          ZYNEscVariablesManager::GetData(), dicoName, varName))
+          ZYNEscVariablesManager::GetData(), iDicoName, iVarName))
     if (zyn::variables::IsDecidedState(*pState)) KeepState(ioKept, *pState);
   return status;
 }
@@ -60,7 +84,11 @@ void KeepState(const std::uint16_t*& ioKept, const std::uint16_t& iState) {
 
 std::uint64_t ZYNEscHandleLibraryAsks() { return s_nLibraryAsks; }
 
-unsigned char ZYNEscVariableHandle::AskLibrary() const {
+const std::uint16_t kZYNEscHandleUndecided[64 * 64] = {};
+
+unsigned char ZYNEscVariableHandle::AskLibrary(
+    const std::uint16_t* ipState) const {
+  const HandleNames names = NamesOf(m_pDicoName, m_pVarName, ipState);
   // IsActive's own shortcut, and under the same scope (the one-thread check
   // alone): a decided variable of one of the two dictionaries asked last, no
   // override alive. The shared mode records no recent dictionary, so that it
@@ -69,12 +97,10 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
                                        ZYNEscOneThreadScope::CheckOnly{});
   if (!ZYNEscOverrideAccess::AnyAlive()) [[likely]] {
     if (struct_EscVariableDico* pDico = ZYNEscLoadedDicos::Recent(
-            ZYNEscVariablesManager::GetData(), NameOf(m_pDicoName)))
-        [[likely]] {
-      const std::string_view varName = NameOf(m_pVarName);
+            ZYNEscVariablesManager::GetData(), names.dico)) [[likely]] {
       const struct_EscVariableDico::Entry* pEntry =
-          pDico->_VariableIndex.FindEntry(varName,
-                                          ZYNEscVariableIndex::HashOf(varName));
+          pDico->_VariableIndex.FindEntry(
+              names.var, ZYNEscVariableIndex::HashOf(names.var));
       if (pEntry) [[likely]] {
         const std::uint16_t& state = pDico->StateOf(*pEntry);
         if (zyn::variables::IsDecidedState(state)) [[likely]] {
@@ -85,15 +111,19 @@ unsigned char ZYNEscVariableHandle::AskLibrary() const {
       }
     }
   }
-  return AskByName(m_pDicoName, m_pVarName, m_pState);
+  return AskByName(names.dico, names.var, m_pState);
 }
 
 HRESULT ZYNEscVariableHandle::GetDecisionInfo(ZYNEscDecisionInfo& oInfo) const {
-  return ZYNEscVariablesManager::GetDecisionInfo(
-      ZYNString(NameOf(m_pDicoName)), ZYNString(NameOf(m_pVarName)), oInfo);
+  const HandleNames names = NamesOf(
+      m_pDicoName, m_pVarName, __atomic_load_n(&m_pState, __ATOMIC_ACQUIRE));
+  return ZYNEscVariablesManager::GetDecisionInfo(ZYNString(names.dico),
+                                                 ZYNString(names.var), oInfo);
 }
 
 HRESULT ZYNEscVariableHandle::Reset() const {
-  return ZYNEscVariablesManager::ResetVariable(ZYNString(NameOf(m_pDicoName)),
-                                               ZYNString(NameOf(m_pVarName)));
+  const HandleNames names = NamesOf(
+      m_pDicoName, m_pVarName, __atomic_load_n(&m_pState, __ATOMIC_ACQUIRE));
+  return ZYNEscVariablesManager::ResetVariable(ZYNString(names.dico),
+                                               ZYNString(names.var));
 }
