@@ -211,9 +211,10 @@ Handles (`bench/ZYNHandleBench.cpp`), on the same names and orders:
   Peer: `BM_AbslGetFlag`, `absl::GetFlag` of a bool `ABSL_FLAG`.
 - `BM_HandlesIsActive/N`: N decided handles, kept in a vector in a random
   order, each asked in turn. Floor: `BM_HandleFloor/N`, N decision words
-  side by side, read through caller-held pointers in the same order, each
-  checked for "decided" with an out-of-line slow path; and the by-name
-  call, `BM_IsActiveCached/N`.
+  side by side, written as the library writes them, read through
+  caller-held pointers in the same order, each checked for "decided" by the
+  handle's own check with an out-of-line slow path, in the same loop; and
+  the by-name call, `BM_IsActiveCached/N`.
 - `BM_HandleFirstAsk/N`: a fresh copy of a handle never asked, on a
   variable decided already, asked once: its first ask goes through the
   library. Compared with `BM_IsActiveCached/N`.
@@ -360,13 +361,15 @@ PAGE_NOTES = """## Where the time goes
   byte, then its slot, then (for a name past 15 bytes) the name's heap
   text.
 - A handle keeps the address of its variable's state word after its first
-  ask: a decided handle is one load of that word and one predicted branch,
-  inline; the same words side by side are what the floor reads, but a
-  handle is 24 bytes (its two names and the address) where the floor holds
-  8-byte pointers, so N handles stream three times as many bytes. Its first
-  ask of a decided variable is the cached path without the texts (the two
-  names' lengths measured, the dictionary compared, the slot found), then
-  the address kept.
+  ask: a decided handle is one load of that word, one test of its top bit
+  (its sign) and one predicted branch, inline; the same words side by side
+  are what the floor reads, but a handle is 24 bytes (its two names and the
+  address) where the floor holds 8-byte pointers, so N handles stream three
+  times as many bytes. Before its first ask a handle reads one of an array
+  of never-decided words, the one its names' lengths chose when it was made
+  (at compile time for a constant-initialised handle), so its first ask of a
+  decided variable is the cached path with nothing measured (the dictionary
+  compared, the slot found), then the address kept.
 - A first decision finds its variable in the same slot that says it is
   undecided: the level and the rest of what the rules need are in the
   slot, the table of variables is read only for a variable with global
@@ -488,9 +491,9 @@ def _reset_reason(times):
 def _handle_flag_reason(times):
     handle = times.get("BM_HandleIsActive", 0)
     flag = times.get("BM_AbslGetFlag", 1)
-    return (f"both are one load and one branch in the loop; the handle's "
-            f"word is reached through the address the handle holds (a load "
-            f"more, from L1), absl's bool lies in the flag itself: "
+    return (f"both are one load, one test and one branch in the loop; the "
+            f"handle's word is reached through the address the handle holds "
+            f"(a load more, from L1), absl's bool lies in the flag itself: "
             f"{handle - flag:.2f} ns apart")
 
 
@@ -508,11 +511,11 @@ def _first_ask_reason(n):
     def reason(times):
         first = times.get(f"BM_HandleFirstAsk/{n}", 0)
         cached = times.get(f"BM_IsActiveCached/{n}", 0)
-        return (f"the first ask measures both names' lengths (a by-name "
-                f"caller's texts know theirs), reads the never-decided word "
-                f"inline before its call, copies the 24-byte handle and "
-                f"keeps the word's address: {first - cached:.1f} ns more "
-                f"than the by-name call")
+        return (f"the first ask measures no name (the place of the "
+                f"never-decided word it starts at gives both lengths) but "
+                f"reads that word inline before its call, copies the 24-byte "
+                f"handle, and keeps the word's address: {first - cached:.1f} "
+                f"ns more than the by-name call")
     return reason
 
 

@@ -25,15 +25,16 @@ const char* const kHandleIsActive = "ZYNEscVariableHandle::IsActive";
 // One of a handle's names: iKept bytes at iName when the handle kept its
 // length (at most kZYNEscHandleKeptLength), else measured now.
 std::string_view NameOf(const char* iName, std::size_t iKept) {
-  if (!iName) return std::string_view();
-  if (iKept <= kZYNEscHandleKeptLength) return std::string_view(iName, iKept);
-  return std::string_view(iName);
+  // A null name was kept as 0 bytes: (null, 0) is a valid range.
+  if (iKept <= kZYNEscHandleKeptLength) [[likely]]
+    return std::string_view(iName, iKept);
+  return iName ? std::string_view(iName) : std::string_view();
 }
 
 // A handle's two names, their lengths read from the place of ipState among
 // kZYNEscHandleUndecided when it lies there (the handle was never asked, or
 // is a copy of one never asked), else measured now. Inline: the first ask
-// keeps them in registers.
+// keeps them in registers (the way round reads them again).
 struct HandleNames {
   std::string_view dico;
   std::string_view var;
@@ -57,25 +58,27 @@ void KeepState(const std::uint16_t*& ioKept, const std::uint16_t& iState) {
   __atomic_store_n(&ioKept, &iState, __ATOMIC_RELEASE);
 }
 
-// The by-name IsActive for a handle whose shortcut could not answer, under
-// the full scope (in the shared mode, the lock, so that the answer and the
-// word kept come from one state); then, when the variable is decided and no
-// override answers for it, keeps the address of its state word in ioKept.
-// Out of line: the shortcut stays small.
-[[gnu::noinline]] unsigned char AskByName(std::string_view iDicoName,
-                                          std::string_view iVarName,
+// The by-name IsActive for a handle whose shortcut could not answer (ipState:
+// the word its inline read found), under the full scope (in the shared mode,
+// the lock, so that the answer and the word kept come from one state); then,
+// when the variable is decided and no override answers for it, keeps the
+// address of its state word in ioKept. Out of line: the shortcut stays small.
+[[gnu::noinline]] unsigned char AskByName(const char* iDicoName,
+                                          const char* iVarName,
+                                          const std::uint16_t* ipState,
                                           const std::uint16_t*& ioKept) {
   const ZYNEscOneThreadScope oneThread(kHandleIsActive);
   ++s_nLibraryAsks;
-  const ZYNString dico(iDicoName);
-  const ZYNString var(iVarName);
+  const HandleNames names = NamesOf(iDicoName, iVarName, ipState);
+  const ZYNString dico(names.dico);
+  const ZYNString var(names.var);
   const unsigned char status = ZYNEscVariablesManager::IsActive(dico, var);
   // What IsActive decided is read inline from now on, unless an override
   // answered (its end marks the state again).
   if (ZYNEscOverrideAccess::AnyAlive() && ZYNEscOverrideAccess::Find(dico, var))
     return status;
   if (std::uint16_t* pState = ZYNEscLoadedDicos::PeekState(
-          ZYNEscVariablesManager::GetData(), iDicoName, iVarName))
+          ZYNEscVariablesManager::GetData(), names.dico, names.var))
     if (zyn::variables::IsDecidedState(*pState)) KeepState(ioKept, *pState);
   return status;
 }
@@ -111,7 +114,7 @@ unsigned char ZYNEscVariableHandle::AskLibrary(
       }
     }
   }
-  return AskByName(names.dico, names.var, m_pState);
+  return AskByName(m_pDicoName, m_pVarName, ipState, m_pState);
 }
 
 HRESULT ZYNEscVariableHandle::GetDecisionInfo(ZYNEscDecisionInfo& oInfo) const {
