@@ -86,8 +86,9 @@ void BM_HandlesIsActive(benchmark::State& ioState) {
 }
 
 // The floor of BM_HandlesIsActive: N decision words of the same kind, side
-// by side, each read through a pointer the caller holds and checked for
-// "decided", the pointers in the same random order.
+// by side, written as the library writes them, each read through a pointer
+// the caller holds and checked for "decided" by the handle's own check, the
+// pointers in the same random order.
 void BM_HandleFloor(benchmark::State& ioState) {
   const int iCount = static_cast<int>(ioState.range(0));
   std::vector<std::uint16_t> words(static_cast<std::size_t>(iCount));
