@@ -3,7 +3,8 @@
 //
 // A variable's decision is kept once: its state (decided or not, and the
 // status) in the word of its position, its reason and its place in the
-// order of decisions in the record of its position (ZYNEscDecisionOrder).
+// order of decisions in the record of its position (ZYNEscDecisionOrder),
+// which tells a forgotten decision by the state word alone.
 // The state words lie side by side, two bytes a variable, so that handles
 // reading many of them touch as few cache lines as caller-held bytes would;
 // a by-name ask reads the word after the name's slot.
@@ -70,21 +71,23 @@ struct struct_EscVariableDico {
   // O(1) amortised; no name is copied.
   void AddDecision(const Entry& iEntry, unsigned char iStatus,
                    int iPackedReason) {
-    _Order.Append(iEntry.Position(), iPackedReason, _Variables.Size());
+    _Order.Append(iEntry.Position(), iPackedReason, _Variables.Size(),
+                  DecidedAt{_States});
     zyn::variables::SetDecided(StateOf(iEntry), iStatus);
   }
   // Forgets the decision on iName (iHash: its index hash); true when there
-  // was one. O(1) at every dictionary size.
+  // was one. Touches the name's entry and its state word alone: O(1)
+  // amortised at every dictionary size.
   bool ForgetDecision(std::string_view iName, std::uint64_t iHash) {
     const Entry* pEntry = _VariableIndex.FindEntry(iName, iHash);
     if (!pEntry || !IsDecided(*pEntry)) return false;
-    _Order.Remove(pEntry->Position());
     zyn::variables::SetUndecided(StateOf(*pEntry));
+    _Order.Forget(DecidedAt{_States});
     return true;
   }
   // Forgets every decision. O(decided).
   void ForgetAllDecisions() {
-    _Order.Clear([this](int iPos) {
+    _Order.Clear(DecidedAt{_States}, [this](int iPos) {
       zyn::variables::SetUndecided(_States[static_cast<std::size_t>(iPos - 1)]);
     });
   }
@@ -92,7 +95,7 @@ struct struct_EscVariableDico {
   // order they were taken. O(decided).
   template <class Visit>
   void ForEachDecision(Visit&& iVisit) const {
-    _Order.ForEach([&](int iPos) {
+    _Order.ForEach(DecidedAt{_States}, [&](int iPos) {
       iVisit(_Variables.Name(iPos),
              static_cast<unsigned char>(
                  _States[static_cast<std::size_t>(iPos - 1)]),
@@ -101,4 +104,15 @@ struct struct_EscVariableDico {
   }
   // Number of decisions kept. O(1).
   int DecisionCount() const { return _Order.Count(); }
+
+ private:
+  // Whether the variable at a position is decided: what the order asks to
+  // tell its live entries from the forgotten ones. O(1).
+  struct DecidedAt {
+    const std::vector<std::uint16_t>& _Words;
+    bool operator()(int iPos) const {
+      return zyn::variables::IsDecidedState(
+          _Words[static_cast<std::size_t>(iPos - 1)]);
+    }
+  };
 };
