@@ -57,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
              {"active", "D", "GLOB", "explain", "D", "GLOB"},
              Active("D", "GLOB", 1) +
                  Explain("GLOB", 1, "GlobalVariable", "G2", "0/-1")},
+        // The 16th of 20 global variables decides (the list is asked from
+        // its end); decided again after a reset, it still names the 16th.
+        Case{"GlobalFarDownItsListNamed",
+             {{"GM3", "1"}, {"GM16", "1"}},
+             {"active", "DManyGlobals", "MANYGLOB", "active", "DManyGlobals",
+              "OTHER", "explain", "DManyGlobals", "MANYGLOB", "reset",
+              "DManyGlobals", "MANYGLOB", "active", "DManyGlobals", "MANYGLOB",
+              "explain", "DManyGlobals", "MANYGLOB"},
+             Active("DManyGlobals", "MANYGLOB", 1) +
+                 Active("DManyGlobals", "OTHER", 1) +
+                 ExplainCode("DManyGlobals", "MANYGLOB",
+                             "S_OK status=1 reason=GlobalVariable detail=GM16 "
+                             "level=0/-1 current=3") +
+                 "[reset DManyGlobals MANYGLOB] S_OK\n" +
+                 Active("DManyGlobals", "MANYGLOB", 1) +
+                 ExplainCode("DManyGlobals", "MANYGLOB",
+                             "S_OK status=1 reason=GlobalVariable detail=GM16 "
+                             "level=0/-1 current=3")},
         Case{"OtherGlobalNamed",
              {{"G1", "1"}},
              {"active", "D", "GLOB", "explain", "D", "GLOB"},

@@ -124,6 +124,14 @@ void RegisterDictionaries() {
   few.variables = {Var("X", 1)};
   zyntest::RegisterTestDictionary("DFew", few);
 
+  // A variable whose list of global variables is longer than a decision's
+  // reason keeps beside it: the one that decides may stand far down.
+  std::vector<std::string> manyGlobals;
+  for (int k = 1; k <= 20; ++k) manyGlobals.push_back("GM" + std::to_string(k));
+  TestDictionaryContent many;
+  many.variables = {Var("MANYGLOB", 0, -1, manyGlobals), Var("OTHER", 1)};
+  zyntest::RegisterTestDictionary("DManyGlobals", many);
+
   TestDictionaryContent noLimit;
   noLimit.variables = {Var("Y1", 1), Var("Y2", 1)};
   noLimit.deactivationLimit = 0;

@@ -1,34 +1,33 @@
-// The order in which a dictionary's variables were decided, and the reason
-// of each decision: a log of the positions decided, in the order taken, and
-// for each position of the dictionary's table a record of its reason and of
-// its place in the log. Deciding appends at the log's end (a line just
-// written) and writes the position's record; forgetting one decision
-// touches nothing here but a count: the variable's own state says it is
-// undecided, and a log entry counts only while its variable is decided and
-// its record names that entry (a later decision of the same variable
-// leaves the earlier entry dead). The dead entries are dropped at once when
-// they outnumber the live ones, so that deciding and forgetting one cost
-// O(1) amortised, and reading them all in order O(decided), at every
-// dictionary size. The statuses are not kept here: they live in the
-// variables' decision states alone (ZYNEscVariableDico.h), which each call
-// that reads the log asks through iIsDecided(position).
+// The order in which a dictionary's variables were decided: a log of the
+// decisions in the order taken, each entry the variable's position and the
+// owner's number for it (its slot in the dictionary's index). Deciding
+// appends at the log's end, a line just written; forgetting one decision
+// touches nothing here but a count. An entry counts while its variable is
+// decided and no later entry names the same position (a variable forgotten,
+// then decided again, leaves its earlier entry dead); the variable's own
+// state, which the owner reads through iIsDecided(position), says which.
+// Nothing is kept by position but a bit per variable, used while the log is
+// read; the dead entries are dropped at once when they outnumber the live
+// ones, so that deciding and forgetting one cost O(1) amortised, and
+// reading the decisions in order O(decided), at every dictionary size.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class ZYNEscDecisionOrder {
  public:
-  // Takes the decision on the variable at iPos (1 to iSize, undecided yet)
-  // as the latest. The first decision sizes the records for the iSize
-  // positions once. O(1) amortised.
+  // Takes the decision on the variable at iPos (1 to iSize, undecided yet;
+  // iSlot: the owner's number for it) as the latest. The first decision
+  // sizes the bits for the iSize positions once. O(1) amortised.
   template <class IsDecided>
-  void Append(int iPos, int iPackedReason, int iSize, IsDecided&& iIsDecided) {
-    if (m_Records.empty()) m_Records.resize(static_cast<std::size_t>(iSize));
+  void Append(int iPos, std::uint32_t iSlot, int iSize,
+              IsDecided&& iIsDecided) {
+    if (m_Seen.empty()) m_Seen.resize(static_cast<std::size_t>(iSize) / 64 + 1);
     DropDeadIfMany(iIsDecided);
-    At(iPos) = Record{static_cast<std::uint32_t>(m_Log.size()), iPackedReason};
-    m_Log.push_back(static_cast<std::uint32_t>(iPos));
+    m_Log.push_back(Decision{static_cast<std::uint32_t>(iPos), iSlot});
     ++m_iCount;
   }
   // Forgets one decision, whose variable is undecided already: its log
@@ -38,23 +37,24 @@ class ZYNEscDecisionOrder {
     --m_iCount;
     DropDeadIfMany(iIsDecided);
   }
-  // The packed reason (ZYNEscDecisionRecord.h) of the decision on the
-  // variable at iPos (decided). O(1).
-  int Reason(int iPos) const { return At(iPos)._iReason; }
 
-  // Calls iVisit(position) for each decision, from the first taken to the
-  // latest. O(decided).
+  // Calls iVisit(position, slot) for each decision, from the first taken to
+  // the latest. O(decided). Uses the bits kept for the walk: one walk at a
+  // time, as every other call here.
   template <class IsDecided, class Visit>
   void ForEach(IsDecided&& iIsDecided, Visit&& iVisit) const {
-    for (std::size_t k = 0; k < m_Log.size(); ++k)
-      if (IsLive(k, iIsDecided)) iVisit(static_cast<int>(m_Log[k]));
+    for (std::uint32_t iEntry : LiveEntries(iIsDecided))
+      iVisit(static_cast<int>(m_Log[iEntry]._Pos), m_Log[iEntry]._Slot);
   }
-  // Forgets every decision, calling iVisit(position) for each first (which
-  // may leave its variable undecided). O(decided); the log and the records
-  // keep their room.
+  // Forgets every decision, calling iVisit(position) once for each first,
+  // which must leave its variable undecided. O(decided); the log keeps its
+  // room.
   template <class IsDecided, class Visit>
   void Clear(IsDecided&& iIsDecided, Visit&& iVisit) {
-    ForEach(iIsDecided, iVisit);
+    // A position named twice is visited once: its first visit undecides it.
+    for (const Decision& decision : m_Log)
+      if (iIsDecided(static_cast<int>(decision._Pos)))
+        iVisit(static_cast<int>(decision._Pos));
     m_Log.clear();
     m_iCount = 0;
   }
@@ -62,22 +62,35 @@ class ZYNEscDecisionOrder {
   int Count() const { return m_iCount; }
 
  private:
-  struct Record {
-    std::uint32_t _Place;  // index of its latest entry in m_Log
-    std::int32_t _iReason;
+  struct Decision {
+    std::uint32_t _Pos;
+    std::uint32_t _Slot;
   };
   // Dead entries allowed beyond the live ones before they are dropped, so
   // that a small order is not rewritten at every other call.
   static constexpr std::size_t kSlack = 16;
 
-  Record& At(int iPos) { return m_Records[static_cast<std::size_t>(iPos - 1)]; }
-  const Record& At(int iPos) const {
-    return m_Records[static_cast<std::size_t>(iPos - 1)];
-  }
+  // The indexes of the live entries, in the order of the log: from the
+  // latest back, the first entry met for each decided position. Linear in
+  // the log; the bits of the positions met are cleared again.
   template <class IsDecided>
-  bool IsLive(std::size_t iEntry, IsDecided& iIsDecided) const {
-    const int iPos = static_cast<int>(m_Log[iEntry]);
-    return iIsDecided(iPos) && At(iPos)._Place == iEntry;
+  std::vector<std::uint32_t> LiveEntries(IsDecided& iIsDecided) const {
+    std::vector<std::uint32_t> live;
+    live.reserve(static_cast<std::size_t>(m_iCount));
+    for (std::size_t k = m_Log.size(); k-- > 0;) {
+      const std::uint32_t iPos = m_Log[k]._Pos;
+      std::uint64_t& word = m_Seen[iPos / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (iPos % 64);
+      if ((word & bit) || !iIsDecided(static_cast<int>(iPos))) continue;
+      word |= bit;
+      live.push_back(static_cast<std::uint32_t>(k));
+    }
+    for (std::uint32_t iEntry : live) {
+      const std::uint32_t iPos = m_Log[iEntry]._Pos;
+      m_Seen[iPos / 64] &= ~(std::uint64_t{1} << (iPos % 64));
+    }
+    std::reverse(live.begin(), live.end());
+    return live;
   }
   // Drops the dead entries when they outnumber the live ones by kSlack,
   // keeping the others in order. Linear in the log, which then holds at
@@ -87,16 +100,13 @@ class ZYNEscDecisionOrder {
     const std::size_t live = static_cast<std::size_t>(m_iCount);
     if (m_Log.size() - live <= live + kSlack) return;
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < m_Log.size(); ++k) {
-      if (!IsLive(k, iIsDecided)) continue;
-      const std::uint32_t iPos = m_Log[k];
-      At(static_cast<int>(iPos))._Place = static_cast<std::uint32_t>(kept);
-      m_Log[kept++] = iPos;
-    }
+    for (std::uint32_t iEntry : LiveEntries(iIsDecided))
+      m_Log[kept++] = m_Log[iEntry];
     m_Log.resize(kept);
   }
 
-  std::vector<Record> m_Records;     // by position; empty until a decision
-  std::vector<std::uint32_t> m_Log;  // positions, in the order decided
-  int m_iCount = 0;                  // live entries of m_Log
+  std::vector<Decision> m_Log;  // in the order decided
+  // One bit per position (bit iPos), set only while the log is read.
+  mutable std::vector<std::uint64_t> m_Seen;
+  int m_iCount = 0;  // live entries of m_Log
 };

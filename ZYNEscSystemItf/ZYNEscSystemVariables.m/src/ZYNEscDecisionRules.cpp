@@ -98,7 +98,7 @@ bool CanDecide(const ZYNEscDecisionInput& iIn,
     ReportUnexpected("iVarLocationInDico <= 0", 193, kIsActive);
     return false;
   }
-  if (iEntry->Value() & kProfileNullRecord) {
+  if (iEntry->Value()._Profile & kProfileNullRecord) {
     ReportUnexpected("!pInfo", 196, kIsActive);
     return false;
   }
@@ -226,7 +226,7 @@ void ApplyRecordedValue(const ZYNEscDecisionInput& iIn, unsigned char iProfile,
   const ZYNEscDecisionInput input{ioDico,           isDicoName, isVarName,
                                   isVarName.View(), iInODT,     iRecordCapture};
   if (!CanDecide(input, ipEntry)) return 0;
-  const unsigned char profile = ipEntry->Value();
+  const unsigned char profile = ipEntry->Value()._Profile;
   const int iInfoPos = ipEntry->Position();
   ZYNEscDecision decision;
   if (ioDico._OnlyGA && (profile & kProfilePositiveLevel)) {

@@ -14,9 +14,23 @@
 #include "ZYNEscNameIndex.h"
 #include "ZYNEscVariableHandle.h"
 
-// The index of a dictionary's variables; each entry's payload is the
-// variable's profile (ZYNEscVariableProfile.h).
-typedef ZYNEscNameIndexOf<ZYNEscNameHash, unsigned char> ZYNEscVariableIndex;
+// What a dictionary's index keeps of each variable in the name's slot: its
+// profile (ZYNEscVariableProfile.h), worked out when the dictionary is
+// loaded, and the reason of its decision while it has one (kept by
+// ZYNEscVariableDico.h), so that deciding writes no line but the slot's,
+// the state word's and the end of the order's log.
+struct ZYNEscVariableSlotData {
+  ZYNEscVariableSlotData() = default;
+  // What loading gives: the profile, no decision yet.
+  ZYNEscVariableSlotData(unsigned char iProfile) : _Profile(iProfile) {}
+
+  unsigned char _Profile = 0;
+  unsigned char _Reason = 0;
+};
+
+// The index of a dictionary's variables.
+typedef ZYNEscNameIndexOf<ZYNEscNameHash, ZYNEscVariableSlotData>
+    ZYNEscVariableIndex;
 
 namespace zyn::variables {
 

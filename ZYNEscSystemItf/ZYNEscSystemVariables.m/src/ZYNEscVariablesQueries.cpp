@@ -75,7 +75,7 @@ HRESULT ZYNEscVariablesManager::GetDecisionInfo(const ZYNString& isDicoName,
   if (!pEntry || variables.IsNull(pEntry->Position())) return E_INVALIDARG;
   const int iPos = pEntry->Position();
   if (!pDico->IsDecided(*pEntry)) return S_FALSE;
-  const int iPacked = pDico->_Order.Reason(iPos);
+  const int iPacked = pDico->PackedReason(*pEntry);
   oInfo._Status = pDico->DecidedStatus(*pEntry);
   oInfo._eReason = ZYNEscReasonOf(iPacked);
   oInfo._Detail = DetailText(iPacked, variables, iPos, isDicoName, isVarName);
