@@ -3,7 +3,8 @@
 // std::unordered_map and absl::flat_hash_map), a first decision (against
 // the same rules applied without a cache, and against inserting into an
 // absl::flat_hash_map after the same settings were read), and a decision
-// forgotten and taken anew. Names mix lengths of 8 to 40 bytes and are
+// forgotten and taken anew (against the same memory touched without the
+// library). Names mix lengths of 8 to 40 bytes and are
 // asked in a seeded random order.
 #include <absl/container/flat_hash_map.h>
 #include <absl/strings/string_view.h>
@@ -324,6 +325,46 @@ void BM_ResetVariable(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations());
 }
 
+// The floor of BM_ResetVariable, the same names in the same order: the
+// memory a by-name reset and the decision taken again cannot avoid in a
+// dictionary's layout. Each iteration finds the name in a name index of the
+// kind a dictionary keeps (its slot, and a long name's text after it),
+// clears the decision word of its position among N words side by side,
+// reads the same settings as a decision, and writes the word again; no
+// call into the library, no order of decisions.
+void BM_ResetVariableFloor(benchmark::State& ioState) {
+  const int iCount = static_cast<int>(ioState.range(0));
+  ZYNListValZYNString indexed;
+  ZYNEscVariableIndex index{ZYNEscVariableIndex::Texts::Kept};
+  index.Reserve(iCount);
+  for (int k = 0; k < iCount; ++k) {
+    indexed.Append(ZYNString(BenchVariableName(k).c_str()));
+    index.Add(indexed[k + 1].View(),
+              static_cast<unsigned char>(BenchVariableLevel(k)));
+  }
+  std::vector<std::uint16_t> words(static_cast<std::size_t>(iCount),
+                                   zyn::variables::kDecidedBit);
+  const std::vector<ZYNString> names =
+      BenchVariableNames(BenchRandomOrder(iCount, kOrderSeed));
+  const int iRunningLevel = RunningLevel();
+  std::size_t i = 0;
+  for (auto _ : ioState) {
+    const std::string_view name = names[i].View();
+    const ZYNEscVariableIndex::Entry* pEntry =
+        index.FindEntry(name, ZYNEscVariableIndex::HashOf(name));
+    std::uint16_t& word =
+        words[static_cast<std::size_t>(pEntry->Position() - 1)];
+    const bool bWasDecided = zyn::variables::IsDecidedState(word);
+    benchmark::DoNotOptimize(bWasDecided);
+    zyn::variables::SetUndecided(word);
+    zyn::variables::SetDecided(
+        word,
+        StatusFromSettings(names[i], pEntry->Value()._Profile, iRunningLevel));
+    if (++i == names.size()) i = 0;
+  }
+  ioState.SetItemsProcessed(ioState.iterations());
+}
+
 }  // namespace
 
 // Sizes from a dictionary that fits in L1 to one far larger than the caches.
@@ -341,5 +382,6 @@ BENCHMARK(BM_IsActiveFirstDecision)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_FirstDecisionFloor)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_AbslFlatHashMapInsert)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_ResetVariable)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ResetVariableFloor)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace zynbench

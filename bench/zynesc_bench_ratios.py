@@ -40,6 +40,11 @@ ROWS = [
     *[(f"BM_IsActiveFirstDecision/{n}", f"BM_FirstDecisionFloor/{n}", 2.0)
       for n in SIZES],
     ("BM_ResetVariable/100000", "BM_ResetVariable/10", 1.2),
+    # References: a reset and the decision taken again beside the memory
+    # they touch without the library, and that floor's own growth.
+    *[(f"BM_ResetVariable/{n}", f"BM_ResetVariableFloor/{n}", None)
+      for n in (10, 1000, 100000)],
+    ("BM_ResetVariableFloor/100000", "BM_ResetVariableFloor/10", None),
     # Handles: one decided handle asked again beside a bool absl flag; N of
     # them in a random order beside caller-held pointers to decision words
     # and beside the by-name call; a handle's first ask of a decided
@@ -203,7 +208,12 @@ random order, from copies of the names made in that order.
   nothing is allocated.
 - `BM_ResetVariable/N`: every variable decided; each iteration forgets one
   at a random place among the decisions (`ResetVariable`), then decides it
-  again. Compared with the same at N = 10.
+  again. Compared with the same at N = 10, and with its floor
+  `BM_ResetVariableFloor/N`: the same names in the same order, each found
+  in a name index of the kind a dictionary keeps, the decision word of its
+  position (among N side by side) read and cleared, the same settings read
+  as a decision reads, and the word written again, with no call into the
+  library: what a by-name reset and decision must touch in this layout.
 
 Handles (`bench/ZYNHandleBench.cpp`), on the same names and orders:
 
@@ -480,12 +490,17 @@ def _script_reason(n):
 
 
 def _reset_reason(times):
-    return ("at 100000 the reset waits for the variable's slot, and for a "
-            "long name's text after it, and the decision taken again waits "
-            "for them too, where at 10 every table is in L1 and the time is "
-            "the settings read by the decision; what the reset itself does "
-            "(clear one state word, unlink one record) is the same few "
-            "writes at every size")
+    reset = times.get("BM_ResetVariable/100000", 0)
+    floor = times.get("BM_ResetVariableFloor/100000", 1)
+    small = times.get("BM_ResetVariableFloor/10", 1)
+    return (f"the floor of the same memory grows {floor / small:.2f} times "
+            f"from 10 to 100000: at 100000 the reset waits for the "
+            f"variable's slot, and for a long name's text after it, and for "
+            f"its state word, where at 10 every table is in L1 and the time "
+            f"is the settings read by the decision; the library adds "
+            f"{reset - floor:.0f} ns to that floor, about what it adds at "
+            f"10 (the calls, the dictionary found by name, the log of "
+            f"decisions), and the reset itself writes the state word alone")
 
 
 def _handle_flag_reason(times):
